@@ -1,0 +1,316 @@
+#include "input/symmetry.hpp"
+
+#include <cmath>
+#include <map>
+#include <vector>
+
+#include "input/expression.hpp"
+#include "model/messages.hpp"
+#include "model/number_text.hpp"
+#include "model/text_helpers.hpp"
+
+namespace kavrin {
+
+namespace {
+
+constexpr extended Pi = 3.141592653589793238462643383279502884L;
+
+// Integer text of a table cell ("" reads as 0).
+int CellInteger(const std::string& text)
+{
+    if (text.empty()) return 0;
+    return static_cast<int>(std::lround(xStrToFloat(text)));
+}
+
+void Cartesian(const Model& m, TAtoms& r)
+{
+    r.CX = m.TM[1][1] * r.X + m.TM[1][2] * r.Y + m.TM[1][3] * r.Z;
+    r.CY = m.TM[2][1] * r.X + m.TM[2][2] * r.Y + m.TM[2][3] * r.Z;
+    r.CZ = m.TM[3][1] * r.X + m.TM[3][2] * r.Y + m.TM[3][3] * r.Z;
+}
+
+bool IsAnionRow(const Model& m, int row) { return m.SG1.Cell(3, row).find('-') != std::string::npos; }
+
+// Site charge of column 3: the magnitude for a cation, sign and magnitude
+// together (negative) for an anion.
+extended RowCharge(Model& m, int row, bool anion)
+{
+    GetCharge(m.SG1.Cell(3, row), m.Sgn, m.Charge);
+    return xStrToFloat(anion ? m.Sgn + m.Charge : m.Charge);
+}
+
+// Puts a coordinate into [0, 1).
+extended IntoCell(extended v, extended shift)
+{
+    v = std::fmod(v + shift, 1.0L);
+    if (v < 0) v += 1;
+    return v;
+}
+
+// Coordinate k (0, 1, 2) of an operator applied to a record.
+extended ApplyOperator(const std::string& op, int k, const TAtoms& r)
+{
+    std::string formula = GetCol(',', op, k);
+    std::string upper = UpperCase(formula);
+    static const char* const names[3] = {"x", "y", "z"};
+    const extended coords[3] = {r.X, r.Y, r.Z};
+    std::vector<std::string> vars;
+    std::vector<extended> values;
+    for (int i = 0; i < 3; ++i) {
+        // Variables are found whatever their case: -X+1/2 means -x+1/2.
+        if (upper.find(static_cast<char>('X' + i)) == std::string::npos) continue;
+        vars.push_back(names[i]);
+        values.push_back(xStrToFloat(xFloatToStr(coords[i])));
+    }
+    TCalcExpress ce;
+    ce.init(formula);
+    ce.SetVariables(vars);
+    if (!ce.HasTree()) Fail("Invalid symmetry operator: " + op);
+    try {
+        return ce.calc(values);
+    } catch (const ExpressionError&) {
+        Fail("Invalid symmetry operator: " + op);
+    }
+}
+
+// How close two coordinates must be to count as one position, by the
+// decimals of the text they are compared against.
+extended CoordTolerance(int nd)
+{
+    switch (nd) {
+    case 1: return 0.1L;
+    case 2: return 0.01L;
+    case 3: return 0.001L;
+    case 4:
+    case 5: return 0.0002L;
+    case 6: return 0.000002L;
+    case 7: return 0.0000002L;
+    default:
+        // Never met by the expansion: whole numbers compare to 1, longer
+        // texts continue the pattern of six and seven decimals.
+        return nd <= 0 ? 1.0L : 2 * std::pow(10.0L, static_cast<extended>(-nd));
+    }
+}
+
+// The first 7 characters of a coordinate text, as compared by the duplicate test.
+std::string First7(const std::string& s) { return s.substr(0, 7); }
+
+}  // namespace
+
+void PrepareUnitCell(Model& m)
+{
+    auto value = [](const std::string& text) {
+        auto v = TryStrToFloat(text);
+        if (!v) Fail("Invalid unit-cell parameters.");
+        return *v;
+    };
+    m.va = value(m.a);
+    m.vb = value(m.b);
+    m.vc = value(m.c);
+    m.valpha = value(m.alpha);
+    m.vbeta = value(m.beta);
+    m.vgamma = value(m.gamma);
+    m.ralpha = m.valpha * Pi / 180;
+    m.rbeta = m.vbeta * Pi / 180;
+    m.rgamma = m.vgamma * Pi / 180;
+    // A cell with a non-positive edge or angles that span no volume has no
+    // Cartesian frame.
+    extended ca = std::cos(m.ralpha), cb = std::cos(m.rbeta), cg = std::cos(m.rgamma);
+    extended vol2 = 1 - ca * ca - cb * cb - cg * cg + 2 * ca * cb * cg;
+    if (!(m.va > 0 && m.vb > 0 && m.vc > 0 && vol2 > 0 && std::sin(m.rgamma) != 0))
+        Fail("Invalid unit-cell parameters.");
+}
+
+void TransformationMatrix(Model& m)
+{
+    const extended a = m.va, b = m.vb, c = m.vc;
+    const extended ca = std::cos(m.ralpha), cb = std::cos(m.rbeta), cg = std::cos(m.rgamma);
+    const extended sg = std::sin(m.rgamma);
+    const extended V = a * b * c * std::sqrt(1 - ca * ca - cb * cb - cg * cg + 2 * ca * cb * cg);
+    auto& T = m.TM;
+    T[1][1] = a;
+    T[1][2] = b * cg;
+    T[1][3] = c * cb;
+    T[2][1] = 0;
+    T[2][2] = b * sg;
+    T[2][3] = c * (ca - cb * cg) / sg;
+    T[3][1] = 0;
+    T[3][2] = 0;
+    T[3][3] = V / (a * b * sg);
+    auto& I = m.TMT;
+    I[1][1] = 1 / a;
+    I[1][2] = -cg / (a * sg);
+    I[1][3] = b * c * (ca * cg - cb) / (V * sg);
+    I[2][1] = 0;
+    I[2][2] = 1 / (b * sg);
+    I[2][3] = a * c * (cb * cg - ca) / (V * sg);
+    I[3][1] = 0;
+    I[3][2] = 0;
+    I[3][3] = a * b * sg / V;
+}
+
+void LoadRecords(Model& m)
+{
+    if (m.AClength > 0) AtomRecordClear(m);
+    auto load = [&](TAtoms& r, int row, bool anion) {
+        r.Atomlabel = m.SG1.Cell(1, row);
+        r.symbol = m.SG1.Cell(2, row);
+        r.effcharge = RowCharge(m, row, anion);
+        r.RoString = m.SG1.Cell(9, row);
+        r.SymOp = "x,y,z";
+        r.SymTrans = "0,0,0";
+        r.Multiplicity = CellInteger(m.SG1.Cell(4, row));
+        r.X = xStrToFloat(m.SG1.Cell(5, row));
+        r.Y = xStrToFloat(m.SG1.Cell(6, row));
+        r.Z = xStrToFloat(m.SG1.Cell(7, row));
+        r.occupancy = xStrToFloat(m.SG1.Cell(8, row));
+        r.AtomSymbol = OrderSymbols(m.SG1.Cell(11, row), '-');
+        m.SG1.SetCell(11, row, r.AtomSymbol);
+        Cartesian(m, r);
+    };
+    for (int r = 1; r <= m.AClength; ++r)
+        if (!IsAnionRow(m, r)) load(m.AC[r], r, false);
+    for (int r = 1; r <= m.AAlength; ++r)
+        if (IsAnionRow(m, m.AClength + r)) load(m.AA[r], m.AClength + r, true);
+}
+
+int Decimals(const Model& m)
+{
+    int nd = 0;
+    auto scan = [&](const Seq<TAtoms>& records, int n) {
+        for (int i = 1; i <= n; ++i)
+            for (extended v : {records[i].X, records[i].Y, records[i].Z})
+                nd = std::max(nd, CoordDecimals(xFloatToStr(v)));
+    };
+    scan(m.AC, m.AClength);
+    scan(m.AA, m.AAlength);
+    return nd;
+}
+
+bool EqualCoords(const std::string& a, const std::string& b)
+{
+    return std::fabs(xStrToFloat(a) - xStrToFloat(b)) < CoordTolerance(CoordDecimals(a));
+}
+
+void GenerateAtoms(Model& m)
+{
+    m.GACLength = 0;
+    m.GAALength = 0;
+    const int nd = Decimals(m);
+    std::string pattern = "0.0000";
+    DecForm(nd, pattern);
+    const std::string one = "1." + std::string(static_cast<std::size_t>(std::max(nd, 0)), '0');
+
+    // Numeric values of the first 7 characters of every row's coordinates,
+    // kept beside the table so each candidate is compared without re-reading it.
+    struct RowCoords {
+        extended v[3];
+        bool anion;
+    };
+    std::vector<RowCoords> rows;
+    auto remember = [&](int row) {
+        RowCoords rc{};
+        for (int k = 0; k < 3; ++k) rc.v[k] = xStrToFloat(First7(m.SG1.Cell(5 + k, row)));
+        rc.anion = IsAnionRow(m, row);
+        rows.push_back(rc);
+    };
+    int last = m.SG1.RowCount() - 1;
+    for (int row = 1; row <= last; ++row) remember(row);
+
+    auto generate = [&](const TAtoms& rec, bool anion) {
+        for (std::size_t j = 1; j < m.SymOpArray.size(); ++j) {
+            const std::string& op = m.SymOpArray[j];
+            std::string text[3];
+            extended tol[3];
+            extended val[3];
+            for (int k = 0; k < 3; ++k) {
+                extended v = IntoCell(ApplyOperator(op, k, rec), 3);
+                text[k] = FF(pattern, v);
+                if (text[k] == one) text[k] = FF(pattern, 0);
+                // The duplicate test is EqualCoords on the first 7 characters
+                // of both texts, the new text setting the tolerance.
+                std::string head = First7(text[k]);
+                val[k] = xStrToFloat(head);
+                tol[k] = CoordTolerance(CoordDecimals(head));
+            }
+            bool duplicate = false;
+            for (const RowCoords& rc : rows) {
+                if (anion && !rc.anion) continue;
+                if (std::fabs(val[0] - rc.v[0]) < tol[0] && std::fabs(val[1] - rc.v[1]) < tol[1] &&
+                    std::fabs(val[2] - rc.v[2]) < tol[2]) {
+                    duplicate = true;
+                    break;
+                }
+            }
+            if (duplicate) continue;
+            int row = m.SG1.RowCount();
+            m.SG1.SetCell(1, row, "*" + rec.Atomlabel);
+            m.SG1.SetCell(2, row, rec.symbol);
+            m.SG1.SetCell(11, row, rec.AtomSymbol);
+            m.SG1.SetCell(3, row, FF("0.000", rec.effcharge));
+            m.SG1.SetCell(4, row, FF("0", rec.Multiplicity));
+            for (int k = 0; k < 3; ++k) m.SG1.SetCell(5 + k, row, text[k]);
+            m.SG1.SetCell(8, row, FF("0.000", rec.occupancy));
+            m.SG1.SetCell(9, row, rec.RoString);
+            m.SG1.SetCell(10, row, ElimBlanks(op));
+            remember(row);
+            if (anion)
+                ++m.GAALength;
+            else
+                ++m.GACLength;
+        }
+    };
+    for (int p = 1; p <= m.AClength; ++p) generate(m.AC[p], false);
+    for (int p = 1; p <= m.AAlength; ++p) generate(m.AA[p], true);
+}
+
+void CalcMultiplicities(Model& m)
+{
+    const int asym = m.AClength + m.AAlength;
+    const int last = m.SG1.RowCount() - 1;
+    std::map<std::string, std::vector<int>> generatedByParent;
+    for (int row = asym + 1; row <= last; ++row) generatedByParent[Star(m.SG1.Cell(1, row))].push_back(row);
+    for (int i = 1; i <= asym; ++i) {
+        std::vector<int> rows{i};
+        auto it = generatedByParent.find(m.SG1.Cell(1, i));
+        if (it != generatedByParent.end()) rows.insert(rows.end(), it->second.begin(), it->second.end());
+        const std::string k = std::to_string(rows.size());
+        for (int row : rows) m.SG1.SetCell(4, row, k);
+    }
+}
+
+void LoadGeneratedRecords(Model& m)
+{
+    const int asym = m.AClength + m.AAlength;
+    auto load = [&](TAtoms& r, int row, bool anion) {
+        r.Atomlabel = m.SG1.Cell(1, row);
+        r.Generated = !r.Atomlabel.empty() && r.Atomlabel[0] == '*';
+        r.symbol = m.SG1.Cell(2, row);
+        r.AtomSymbol = m.SG1.Cell(11, row);
+        r.Multiplicity = CellInteger(m.SG1.Cell(4, row));
+        r.effcharge = anion ? RowCharge(m, row, true) : xStrToFloat(m.SG1.Cell(3, row));
+        r.SymOp = m.SG1.Cell(10, row);
+        r.RoString = m.SG1.Cell(9, row);
+        r.X = xStrToFloat(m.SG1.Cell(5, row));
+        r.Y = xStrToFloat(m.SG1.Cell(6, row));
+        r.Z = xStrToFloat(m.SG1.Cell(7, row));
+        r.occupancy = xStrToFloat(m.SG1.Cell(8, row));
+        Cartesian(m, r);
+    };
+    for (int i = 0; i < m.GACLength; ++i) {
+        int row = asym + 1 + i;
+        if (!IsAnionRow(m, row)) load(m.AC[m.AClength + 1 + i], row, false);
+    }
+    for (int i = 0; i < m.GAALength; ++i) {
+        int row = asym + m.GACLength + 1 + i;
+        if (IsAnionRow(m, row)) load(m.AA[m.AAlength + 1 + i], row, true);
+    }
+}
+
+void ParaSymbols(Model& m)
+{
+    for (int i = 1; i <= m.AClength + m.GACLength; ++i) m.AC[i].AtomSymbol = "(" + m.AC[i].AtomSymbol + ")";
+    for (int i = 1; i <= m.AAlength + m.GAALength; ++i) m.AA[i].AtomSymbol = "(" + m.AA[i].AtomSymbol + ")";
+}
+
+}  // namespace kavrin

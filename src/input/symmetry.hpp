@@ -1,0 +1,33 @@
+// Completing the unit cell: cell values and the fractional/Cartesian
+// matrices, the central-atom records of the asymmetric unit, the
+// symmetry-generated sites (appended to the atom-site table with a "*"
+// before the parent label), their multiplicities and records.
+#pragma once
+
+#include <string>
+
+#include "model/model.hpp"
+
+namespace kavrin {
+
+// Cell texts to numbers; angles also in radians.
+void PrepareUnitCell(Model& m);
+// Fills TM (fractional to Cartesian) and its inverse TMT.
+void TransformationMatrix(Model& m);
+// Loads AC[1..AClength] and AA[1..AAlength] from the asymmetric-unit rows.
+void LoadRecords(Model& m);
+// Applies every operator to every site and appends the new positions.
+void GenerateAtoms(Model& m);
+// Writes column 4 of every site row and of its generated rows.
+void CalcMultiplicities(Model& m);
+// Loads the generated rows into AC and AA after the asymmetric unit.
+void LoadGeneratedRecords(Model& m);
+// Encloses every record's AtomSymbol in parentheses.
+void ParaSymbols(Model& m);
+// The largest number of decimals among the asymmetric-unit coordinates.
+int Decimals(const Model& m);
+// Tolerance comparison of two coordinate texts; the tolerance follows the
+// decimals of the first.
+bool EqualCoords(const std::string& a, const std::string& b);
+
+}  // namespace kavrin
