@@ -84,7 +84,8 @@ private:
         }};
         for (std::size_t i = 0; i < cell.size(); ++i) {
             if (!Contains(line, cell[i].first)) continue;
-            std::string value = ElimFinPoint(ElimESD(GetCol(' ', line, 1)));
+            // A tag with nothing after it has an empty value (not the tag itself).
+            std::string value = Contains(line, " ") ? ElimFinPoint(ElimESD(GetCol(' ', line, 1))) : std::string();
             if (i >= 3 && (value == "?" || value.empty())) value = "90";
             m_.*cell[i].second = value;
             if (!TryStrToFloat(value)) Fail("Invalid unit-cell parameters.");

@@ -58,6 +58,32 @@ Scientific ToScientific(extended v, int significant)
     return s;
 }
 
+// Decimal exponent of the leading nonzero digit of an unsigned decimal
+// number text: 2 for "123.4", -3 for "0.0012", 5 for "1e5"; 0 for a zero
+// mantissa. Tells an overflow from an underflow whatever the exponent says
+// ("1" followed by 6000 zeros and "e-10" is still too large).
+long long LeadingExponent(const std::string& s)
+{
+    std::size_t e = s.find_first_of("eE");
+    std::string mantissa = s.substr(0, e);
+    std::size_t point = mantissa.find('.');
+    if (point == std::string::npos) point = mantissa.size();
+    std::size_t first = mantissa.find_first_not_of("0.");
+    if (first == std::string::npos) return 0;
+    long long lead = first < point ? static_cast<long long>(point - first) - 1
+                                   : -static_cast<long long>(first - point);
+    long long exponent = 0;
+    if (e != std::string::npos) {
+        std::size_t i = e + 1;
+        bool negative = i < s.size() && s[i] == '-';
+        if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+        for (; i < s.size(); ++i)
+            if (exponent < 1000000000LL) exponent = exponent * 10 + (s[i] - '0');
+        if (negative) exponent = -exponent;
+    }
+    return lead + exponent;
+}
+
 std::string NonFiniteText(extended v)
 {
     if (std::isnan(v)) return "NAN";
@@ -82,9 +108,7 @@ std::optional<extended> TryStrToFloat(const std::string& text)
     auto res = std::from_chars(s.data(), s.data() + s.size(), v);
     if (res.ec == std::errc::result_out_of_range) {
         // Underflow reads as zero; overflow is no number the program can use.
-        bool tiny = s.find_first_of("eE") != std::string::npos &&
-                    s.find("-", s.find_first_of("eE")) != std::string::npos;
-        if (!tiny) return std::nullopt;
+        if (LeadingExponent(s) >= 0) return std::nullopt;
         v = 0;
     } else if (res.ec != std::errc() || res.ptr != s.data() + s.size()) {
         return std::nullopt;

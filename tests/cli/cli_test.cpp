@@ -1,0 +1,150 @@
+// kavrin-cli as a user runs it: output streams, exit status, several files.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "support/cif_fixture.hpp"
+
+namespace kavrin::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct CliRun {
+    int status = -1;
+    std::string out, err;
+};
+
+std::string Slurp(const fs::path& p)
+{
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class Cli : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        dir_ = fs::temp_directory_path() /
+               ("kavrin-cli-test-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    fs::path Write(const std::string& name, const std::string& text)
+    {
+        std::ofstream(dir_ / name, std::ios::binary) << text;
+        return dir_ / name;
+    }
+
+    CliRun RunCli(const std::string& args)
+    {
+        const fs::path out = dir_ / "stdout.txt", err = dir_ / "stderr.txt";
+        const std::string cmd = std::string("'") + KAVRIN_CLI + "' " + args + " >'" + out.string() + "' 2>'" +
+                                err.string() + "' </dev/null";
+        CliRun r;
+        int raw = std::system(cmd.c_str());
+        r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        r.out = Slurp(out);
+        r.err = Slurp(err);
+        fs::remove(out);
+        fs::remove(err);
+        return r;
+    }
+
+    fs::path dir_;
+};
+
+TEST_F(Cli, TablePrintsEveryRowAsTabSeparatedCells)
+{
+    CliRun r = RunCli("--table '" + std::string(KAVRIN_SOURCE_DIR) + "/examples/rutile.cif'");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out,
+              "1\tTi1\t1.000.Ti\t4.000\t2\t0.00000\t0.00000\t0.00000\t1.000\tTi 4 1.000\t\tTi\n"
+              "2\tO1\t1.000.O\t-2.000\t4\t0.30478\t0.30478\t0.00000\t1.000\tO  -2 1.000\t\tO\n"
+              "3\t*Ti1\t1.000.Ti\t4.000\t2\t0.50000\t0.50000\t0.50000\t1.000\tTi 4 1.000\t-y+1/2,x+1/2,z+1/2\tTi\n"
+              "4\t*O1\t1.000.O\t-2.000\t4\t0.69522\t0.69522\t0.00000\t1.000\tO  -2 1.000\t-x,-y,z\tO\n"
+              "5\t*O1\t1.000.O\t-2.000\t4\t0.19522\t0.80478\t0.50000\t1.000\tO  -2 1.000\t-y+1/2,x+1/2,z+1/2\tO\n"
+              "6\t*O1\t1.000.O\t-2.000\t4\t0.80478\t0.19522\t0.50000\t1.000\tO  -2 1.000\ty+1/2,-x+1/2,z+1/2\tO\n");
+}
+
+TEST_F(Cli, StatusAndStreams)
+{
+    CifParts good;
+    CifParts noOccupancy;
+    noOccupancy.sites = "Ti1 Ti4+ 0.0 0.0 0.0 ?\n";
+    CifParts noSymbol;
+    noSymbol.siteHeader = "loop_\n_atom_site_label\n_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n"
+                          "_atom_site_occupancy\n_atom_site_oxidation_number\n";
+    noSymbol.sites = "Ti1 0.0 0.0 0.0 1.0 4\n";
+    const std::string g = Write("good.cif", good.Text()).string();
+    const std::string bad = Write("bad.cif", noOccupancy.Text()).string();
+    const std::string warn = Write("warn.cif", noSymbol.Text()).string();
+    const std::string goodTable = "1\tTi1\t1.000.Ti\t4.000\t\t0.0\t0.0\t0.0\t1.000\tTi 4 1.000\t\tTi\n"
+                                  "2\tO1\t1.000.O\t-2.000\t\t0.5\t0.5\t0.5\t1.000\tO  -2 1.000\t\tO\n";
+    const std::string warnTable = "1\tTi1\t1.000.Ti\t4.000\t\t0.0\t0.0\t0.0\t1.000\tTi 4 1.000\t\tTi\n";
+    const std::string warning = "Missing atom symbol in the _atom_site section. No Bond Valence Sums will be calculated.\n";
+
+    struct Case {
+        const char* name;
+        std::string args;
+        int status;
+        std::string out, err;
+    };
+    const std::vector<Case> cases = {
+        {"one good file", "--table '" + g + "'", 0, goodTable, ""},
+        {"a message ends the command", "--table '" + bad + "'", 2, "", "Error reading occupancies.\n"},
+        {"a warning does not", "--table '" + warn + "'", 0, warnTable, warning},
+        {"several files, the worst status wins", "--table '" + bad + "' '" + g + "' '" + warn + "'", 2,
+         goodTable + warnTable, "Error reading occupancies.\n" + warning},
+        {"a missing file", "--table '" + g + ".none'", 2, "", "Cannot open the file " + g + ".none.\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CliRun r = RunCli(c.args);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.out, c.out);
+        EXPECT_EQ(r.err, c.err);
+    }
+    // Reading writes nothing next to the input files.
+    int entries = 0;
+    for (const auto& e : fs::directory_iterator(dir_)) entries += e.is_regular_file();
+    EXPECT_EQ(entries, 3);
+}
+
+TEST_F(Cli, UsageHelpAndVersion)
+{
+    struct Case {
+        std::string args;
+        int status;
+        std::string outStart, errStart;
+    };
+    const std::vector<Case> cases = {
+        {"", 1, "", "kavrin-cli: no CIF file given"},
+        {"--bogus x.cif", 1, "", "kavrin-cli: unknown option --bogus"},
+        {"--help", 0, "Usage: kavrin-cli", ""},
+        {"--version", 0, "kavrin-cli 1.8\n", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        CliRun r = RunCli(c.args);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.out.substr(0, c.outStart.size()), c.outStart);
+        EXPECT_EQ(r.err.substr(0, c.errStart.size()), c.errStart);
+        if (c.status == 1) {
+            EXPECT_NE(r.err.find("Usage: kavrin-cli"), std::string::npos);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace kavrin::test
