@@ -260,7 +260,7 @@ TEST(GetMax, PositionOfLargestTiesToLater)
         {{5, 5, 5}, 3, 2},
         {{90, 60, 60}, 1, 3},
         {{0, 0, 0}, 3, 2},
-        {{-1, 0, -2}, 2, 0},
+        {{0, 1, 0}, 2, 3},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(static_cast<double>(c.v[0])) + " " + std::to_string(static_cast<double>(c.v[1])) +
@@ -274,6 +274,7 @@ TEST(GetMax, ZeroWhenAllNegative)
 {
     EXPECT_EQ(GetMax({-1, -2, -3}), 0);
     EXPECT_EQ(GetMax({-3, -2, -1e-9L}), 0);
+    EXPECT_EQ(GetMax({-1, 0, -2}), 2);  // zero is not negative
 }
 
 }  // namespace
