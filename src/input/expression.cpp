@@ -121,6 +121,12 @@ void TCalcExpress::init(const std::string& formula)
     Pos = 1;
     Lex.clear();
     std::unique_ptr<TTree> parsed;
+    // A formula far longer than any real one is refused before parsing, so
+    // that neither the parser nor the evaluation can recurse too deeply.
+    if (FFormula.size() > MaxFormulaLength) {
+        Err = true;
+        return;
+    }
     try {
         parsed = gettree();
     } catch (const ParseError&) {

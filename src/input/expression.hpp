@@ -30,6 +30,7 @@
 //   sqrt of a negative number, arcsin/arccos outside [-1, 1], and any
 //   other step whose result is not finite (tg, ctg and cth poles,
 //   overflow). calc never returns inf or NaN.
+// - A formula longer than MaxFormulaLength characters does not parse.
 #pragma once
 
 #include <memory>
@@ -63,6 +64,9 @@ struct TTree {
 
 class TCalcExpress {
 public:
+    // Longer formulas do not parse.
+    static constexpr std::size_t MaxFormulaLength = 1000;
+
     // Empty variable list, formula "0".
     TCalcExpress();
 

@@ -117,7 +117,8 @@ void PrepareUnitCell(Model& m)
     // Cartesian frame.
     extended ca = std::cos(m.ralpha), cb = std::cos(m.rbeta), cg = std::cos(m.rgamma);
     extended vol2 = 1 - ca * ca - cb * cb - cg * cg + 2 * ca * cb * cg;
-    if (!(m.va > 0 && m.vb > 0 && m.vc > 0 && vol2 > 0 && std::sin(m.rgamma) != 0))
+    extended volume = m.va * m.vb * m.vc * std::sqrt(vol2);
+    if (!(m.va > 0 && m.vb > 0 && m.vc > 0 && vol2 > 0 && std::sin(m.rgamma) != 0 && std::isfinite(volume)))
         Fail("Invalid unit-cell parameters.");
 }
 

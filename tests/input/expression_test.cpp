@@ -150,6 +150,8 @@ TEST(Expression, FormulasThatDoNotParse)
         "(x+1",     "x+1)",    "(x))",  ")x(",     "sin(x",   "sin x",  "()",      "",
         "   ",      "1.",      "1e",    "1.e5",    "1e+",     ".5",     "2x",      "x y",
         "x+",       "*x",      "w",     "x+w",     "sinx",    "x%2",    "x,y",     "x=1",
+        // Far longer than any operator: refused before any deep recursion.
+        std::string(100000, '(') + "x" + std::string(100000, ')'),
     };
     for (const auto& formula : cases) {
         SCOPED_TRACE(formula);
