@@ -207,6 +207,17 @@ struct Model {
     int maxlenbondAC = 0, maxlensymAC = 0, maxlenlabelAC = 0;
     int maxlenbondAA = 0, maxlenlabelAA = 0, maxlensymAA = 0;
 
+    // Reports: the kind built last (1..8) and the iterations line of the
+    // header, set by the front end before a charge-distribution report.
+    int CurrentResults = 0;
+    std::string IterationMethod;
+
+    // Where the bond-valence parameter file is found: a file the user named
+    // wins; otherwise bvsparm.cif in the working directory; otherwise the
+    // file installed with the program (set by the front end, may be empty).
+    std::string BVSParmFile;
+    std::string InstalledBVSParmFile;
+
     // The records of one side.
     Seq<TAtoms>& Records(Side s) { return s == Side::Cation ? AC : AA; }
     const Seq<TAtoms>& Records(Side s) const { return s == Side::Cation ? AC : AA; }
