@@ -4,7 +4,7 @@ BUILD      ?= build
 ASAN_BUILD ?= build-asan
 JOBS       ?= 2
 
-.PHONY: all setup build build-asan run test test-release test-asan clean
+.PHONY: all setup build build-asan run test test-release test-asan bench clean
 
 all: build
 
@@ -24,7 +24,7 @@ build-asan: setup $(ASAN_BUILD)/Makefile
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 
 run: build
-	./$(BUILD)/kavrin-cli --table examples/rutile.cif
+	./$(BUILD)/kavrin-cli examples/rutile.cif
 
 test-release: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
@@ -35,5 +35,10 @@ test-asan: build-asan
 
 test: test-release test-asan
 
+bench: setup
+	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DKAVRIN_TESTS=OFF -DKAVRIN_BENCHMARKS=ON
+	cmake --build build-bench -j $(JOBS) --target kavrin_bench
+	./build-bench/kavrin_bench
+
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) build-bench

@@ -1,17 +1,23 @@
 // kavrin-cli: the command-line front end. Each CIF file named on the
 // command line is read into its own fresh model and processed in turn.
 //
-// Exit status: 0 all went well, 1 usage error, 2 a message ended the
-// command for at least one file (the worst status wins).
-#include <cstdio>
+// Exit status: 0 all went well, 1 usage error or a refused setting, 2 a
+// message ended the command for at least one file (the worst status wins).
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "calc/driver.hpp"
+#include "cli/options.hpp"
 #include "input/cif_reader.hpp"
 #include "model/messages.hpp"
 #include "model/model.hpp"
+#include "reports/report_framework.hpp"
+#include "reports/summary_csv.hpp"
+#include "reports/summary_report.hpp"
+#include "reports/text_output.hpp"
 
 #ifndef KAVRIN_VERSION
 #define KAVRIN_VERSION "1.8"
@@ -20,38 +26,42 @@
 namespace {
 
 using namespace kavrin;
+using cli::Options;
 
 constexpr int ExitOk = 0;
 constexpr int ExitUsage = 1;
 constexpr int ExitMessage = 2;
 
-const char* const Usage =
-    "Usage: kavrin-cli [options] FILE.cif [FILE.cif ...]\n"
-    "\n"
-    "Reads each crystal structure from its CIF file and completes the unit cell\n"
-    "by symmetry.\n"
-    "\n"
-    "Options:\n"
-    "  --table      print the atom-site table after symmetry expansion: one line\n"
-    "               per site, the 12 cells separated by tabs\n"
-    "  --help       show this text\n"
-    "  --version    show the version\n";
-
 // Messages that do not end the command go to stderr and the run goes on.
 class StderrMessages : public Messages {
 public:
-    void Show(const std::string& text) override { std::cerr << text << '\n'; }
-};
-
-struct Options {
-    bool table = false;
-    std::vector<std::string> files;
+    void Show(const std::string& text) override
+    {
+        std::cout.flush();
+        std::cerr << text << '\n';
+    }
 };
 
 int UsageError(const std::string& why)
 {
-    std::cerr << "kavrin-cli: " << why << "\n\n" << Usage;
+    std::cerr << "kavrin-cli: " << why << "\n\n" << cli::UsageText;
     return ExitUsage;
+}
+
+// The parameter file installed with the program: data/bvsparm.cif beside
+// the executable, one level up (a build directory in the source tree), or
+// in the shared data directory of an installation.
+std::string InstalledParameterFile(const char* argv0)
+{
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (ec) exe = fs::absolute(argv0, ec);
+    const fs::path dir = exe.parent_path();
+    for (const fs::path& p : {dir / "data" / "bvsparm.cif", dir / ".." / "data" / "bvsparm.cif",
+                              dir / ".." / "share" / "kavrin" / "bvsparm.cif"})
+        if (fs::is_regular_file(p, ec)) return fs::weakly_canonical(p, ec).string();
+    return {};
 }
 
 void PrintTable(const Model& m)
@@ -67,20 +77,53 @@ void PrintTable(const Model& m)
     std::cout << out;
 }
 
-int ProcessFile(const Options& opt, const std::string& file)
+// A report on stdout: UTF-8 without byte-order mark, lines ended by LF.
+void PrintLines(const std::vector<std::string>& lines)
+{
+    std::string out;
+    for (const std::string& line : lines) out += line + '\n';
+    std::cout << out;
+}
+
+void Emit(const Options& opt, const Model& m, const std::vector<std::string>& lines, const std::string& suffix)
+{
+    if (!opt.outDir.empty()) {
+        std::error_code ec;
+        std::filesystem::create_directories(opt.outDir, ec);
+        WriteLinesFile((std::filesystem::path(opt.outDir) / (m.Title + suffix)).string(), lines);
+    } else if (opt.csv) {
+        std::cout << FileBytes(lines);
+    } else {
+        PrintLines(lines);
+    }
+}
+
+int ProcessFile(const Options& opt, const std::string& file, const std::string& installedParameters)
 {
     auto model = std::make_unique<Model>();
+    Model& m = *model;
     StderrMessages msg;
     try {
-        OpenCifFile(*model, file, msg);
-        if (opt.table) PrintTable(*model);
+        OpenCifFile(m, file, msg);
+        if (opt.table) {
+            PrintTable(m);
+            return ExitOk;
+        }
+        cli::ApplySettings(opt, m);
+        m.InstalledBVSParmFile = installedParameters;
+        if (!Calculate(m, msg)) return ExitMessage;
+        const bool cations = m.ShowCations;
+        if (opt.csv) {
+            Emit(opt, m, SaveCSVLines(m, cations ? 1 : 2, ','), cations ? "-CC-S.csv" : "-AC-S.csv");
+        } else {
+            SetIterationMethod(m);
+            Emit(opt, m, cations ? ShortCatList(m) : ShortAnList(m), cations ? "-CC-S.out" : "-AC-S.out");
+        }
     } catch (const CommandError& e) {
-        std::cout.flush();
-        std::cerr << e.what() << '\n';
+        msg.Show(e.what());
         return ExitMessage;
     } catch (const std::exception& e) {
-        std::cout.flush();
-        std::cerr << file << ": " << e.what() << '\n';
+        msg.Show(file + ": " + e.what());
         return ExitMessage;
     }
     return ExitOk;
@@ -90,30 +133,26 @@ int ProcessFile(const Options& opt, const std::string& file)
 
 int main(int argc, char** argv)
 {
-    Options opt;
-    bool optionsEnded = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (optionsEnded || arg.empty() || arg[0] != '-' || arg == "-") {
-            opt.files.push_back(arg);
-        } else if (arg == "--") {
-            optionsEnded = true;
-        } else if (arg == "--help" || arg == "-h") {
-            std::cout << Usage;
-            return ExitOk;
-        } else if (arg == "--version") {
-            std::cout << "kavrin-cli " << KAVRIN_VERSION << '\n';
-            return ExitOk;
-        } else if (arg == "--table") {
-            opt.table = true;
-        } else {
-            return UsageError("unknown option " + arg);
-        }
+    std::ios::sync_with_stdio(false);
+    const cli::ParseResult parsed = cli::ParseArguments(std::vector<std::string>(argv + 1, argv + argc));
+    switch (parsed.action) {
+    case cli::ParseResult::Action::Help: std::cout << cli::UsageText; return ExitOk;
+    case cli::ParseResult::Action::Version: std::cout << "kavrin-cli " << KAVRIN_VERSION << '\n'; return ExitOk;
+    case cli::ParseResult::Action::UsageError: return UsageError(parsed.error);
+    case cli::ParseResult::Action::Run: break;
     }
-    if (opt.files.empty()) return UsageError("no CIF file given");
-    if (!opt.table) return UsageError("nothing to do: give --table");
+    const Options& opt = parsed.options;
 
+    // Settings are checked once, before any file is read.
+    Model probe;
+    if (auto refused = cli::ApplySettings(opt, probe)) {
+        std::cerr << *refused << '\n';
+        return ExitUsage;
+    }
+
+    const std::string installed = InstalledParameterFile(argv[0]);
     int status = ExitOk;
-    for (const std::string& file : opt.files) status = std::max(status, ProcessFile(opt, file));
+    for (const std::string& file : opt.files) status = std::max(status, ProcessFile(opt, file, installed));
+    std::cout.flush();
     return status;
 }

@@ -1,0 +1,100 @@
+// Full calculation of both sides: a typical structure from the test
+// collection, and a large P 1 supercell built from a real structure
+// (grossular garnet 3 x 3 x 3: 1728 cation and 2592 anion sites). Peak memory is
+// reported as the counter "peak_rss_MiB".
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "calc/driver.hpp"
+#include "input/cif_reader.hpp"
+#include "model/number_text.hpp"
+#include "model/text_helpers.hpp"
+
+namespace {
+
+using namespace kavrin;
+
+const std::string Shared = KAVRIN_SHARED_DATA;
+
+class Quiet : public Messages {
+public:
+    void Show(const std::string&) override {}
+};
+
+double PeakRssMiB()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return static_cast<double>(u.ru_maxrss) / 1024.0;
+}
+
+// A P 1 CIF holding n x n x n cells of an expanded structure.
+std::string Supercell(const std::string& cif, int n)
+{
+    Model m;
+    Quiet q;
+    OpenCifFile(m, cif, q);
+    std::ostringstream out;
+    out << "data_supercell\n";
+    out << "_cell_length_a " << FF("0.0000", m.va * n) << "\n_cell_length_b " << FF("0.0000", m.vb * n)
+        << "\n_cell_length_c " << FF("0.0000", m.vc * n) << "\n_cell_angle_alpha " << m.alpha
+        << "\n_cell_angle_beta " << m.beta << "\n_cell_angle_gamma " << m.gamma << "\n";
+    out << "_symmetry_space_group_name_H-M 'P 1'\n";
+    out << "loop_\n_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n_atom_site_fract_y\n"
+           "_atom_site_fract_z\n_atom_site_occupancy\n";
+    int serial = 0;
+    for (int r = 1; r < m.SG1.RowCount(); ++r) {
+        const extended q0 = xStrToFloat(m.SG1.Cell(3, r));
+        const std::string charge = FF("0", std::fabs(q0)) + (q0 < 0 ? "-" : "+");
+        const std::string type = m.SG1.Cell(11, r) + charge;
+        for (int i = 0; i < n; ++i)
+            for (int j = 0; j < n; ++j)
+                for (int k = 0; k < n; ++k) {
+                    out << Star(m.SG1.Cell(1, r)) << "x" << ++serial << ' ' << type << ' '
+                        << FF("0.000000", (xStrToFloat(m.SG1.Cell(5, r)) + i) / n) << ' '
+                        << FF("0.000000", (xStrToFloat(m.SG1.Cell(6, r)) + j) / n) << ' '
+                        << FF("0.000000", (xStrToFloat(m.SG1.Cell(7, r)) + k) / n) << ' ' << m.SG1.Cell(8, r) << '\n';
+                }
+    }
+    return out.str();
+}
+
+void RunBothSides(benchmark::State& state, const std::string& cif)
+{
+    Quiet q;
+    for (auto _ : state) {
+        for (bool cations : {true, false}) {
+            Model m;
+            OpenCifFile(m, cif, q);
+            m.BVSParmFile = Shared + "/bvsparm.cif";
+            m.ShowCations = cations;
+            if (!Calculate(m, q)) state.SkipWithError("coordination failed");
+            benchmark::DoNotOptimize(m.GII);
+        }
+    }
+    state.counters["peak_rss_MiB"] = PeakRssMiB();
+}
+
+void BM_Typical(benchmark::State& state) { RunBothSides(state, Shared + "/cif/beryl.cif"); }
+
+void BM_LargeSupercell(benchmark::State& state)
+{
+    static const std::string file = [] {
+        const auto path = std::filesystem::temp_directory_path() / "kavrin-bench-grossular-333.cif";
+        std::ofstream(path) << Supercell(Shared + "/cif/grossular.cif", 3);
+        return path.string();
+    }();
+    RunBothSides(state, file);
+}
+
+}  // namespace
+
+BENCHMARK(BM_Typical)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LargeSupercell)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_MAIN();

@@ -1,0 +1,273 @@
+#include "calc/bond_valence.hpp"
+
+#include <cmath>
+#include <filesystem>
+#include <optional>
+#include <unordered_map>
+#include <utility>
+
+#include "input/text_file.hpp"
+#include "model/messages.hpp"
+#include "model/number_text.hpp"
+#include "model/text_helpers.hpp"
+
+namespace kavrin {
+
+namespace {
+
+// The first lines of the parameter file are its header and never searched.
+constexpr std::size_t FirstParameterLine = 170;
+// Bond valences below this are left out of Brown's index.
+constexpr extended SmallBondValence = 0.001L;
+// Brown's index of a cation centre uses the common softness b = 0.37 Å.
+constexpr extended CommonB = 0.37L;
+
+// One species of a site: the blank-separated columns of one entry of a
+// site composition text such as "Mg 2 0.782,Al 3 0.218".
+struct Species {
+    std::string symbol, valence, occupancy;
+};
+
+std::vector<Species> SplitSpecies(const std::string& composition)
+{
+    std::vector<Species> out;
+    const int n = CountMixedAtoms(composition, ",") + 1;
+    for (int i = 0; i < n; ++i) {
+        const std::string entry = GetCol(',', composition, i);
+        out.push_back({GetCol(' ', entry, 0), GetCol(' ', entry, 1), GetCol(' ', entry, 2)});
+    }
+    return out;
+}
+
+// Files write oxidation numbers as "3" or as "3.000"; the parameter table
+// knows only the plain integer, so an integer written with decimals loses
+// them. Anything else (2.27) stays as written and finds nothing.
+std::string KeyValence(const std::string& v)
+{
+    std::size_t i = 0;
+    if (i < v.size() && (v[i] == '-' || v[i] == '+')) ++i;
+    const std::size_t digits = i;
+    while (i < v.size() && v[i] >= '0' && v[i] <= '9') ++i;
+    if (i == digits || i >= v.size() || v[i] != '.' || i + 1 == v.size()) return v;
+    const std::size_t point = i;
+    for (++i; i < v.size(); ++i)
+        if (v[i] != '0') return v;
+    return v.substr(0, point);
+}
+
+std::string PadRight(const std::string& s, std::size_t width)
+{
+    return s.size() >= width ? s : s + std::string(width - s.size(), ' ');
+}
+
+// "Si 4   O  -2": cation symbol in 3, cation valence in 4, anion symbol in
+// 3, anion valence as it stands; longer fields are not cut.
+std::string ParameterKey(const Species& cation, const Species& anion)
+{
+    return PadRight(cation.symbol, 3) + PadRight(KeyValence(cation.valence), 4) + PadRight(anion.symbol, 3) +
+           KeyValence(anion.valence);
+}
+
+struct Parameters {
+    extended Ro = 0, b = 0;
+};
+
+// The parameter lines with every lookup remembered: a structure asks for
+// the same few pairs thousands of times.
+class ParameterTable {
+public:
+    explicit ParameterTable(std::vector<std::string> lines) : lines_(std::move(lines))
+    {
+        // Some published lines separate their columns by tabs.
+        for (auto& line : lines_) line = RepTabs(line);
+    }
+
+    // The first line from index 170 on that holds the key.
+    std::optional<Parameters> Find(const std::string& key)
+    {
+        auto known = found_.find(key);
+        if (known != found_.end()) return known->second;
+        std::optional<Parameters> result;
+        for (std::size_t i = FirstParameterLine; i < lines_.size(); ++i) {
+            if (lines_[i].find(key) == std::string::npos) continue;
+            result = Parameters{xStrToFloat(GetCol(' ', lines_[i], 4)), xStrToFloat(GetCol(' ', lines_[i], 5))};
+            break;
+        }
+        found_.emplace(key, result);
+        return result;
+    }
+
+private:
+    std::vector<std::string> lines_;
+    std::unordered_map<std::string, std::optional<Parameters>> found_;
+};
+
+// Stores the key of a pair while every pair so far was found, so that
+// RoSearch names the first missing pair; returns the parameters if found.
+std::optional<Parameters> LookUp(Model& m, ParameterTable& table, TAtoms& c, const std::string& key)
+{
+    if (c.HasBVS) c.RoSearch = key;
+    auto p = table.Find(key);
+    m.FoundRo = p.has_value();
+    if (!p) c.HasBVS = false;
+    return p;
+}
+
+// Bond valences of a cation centre: every cation species of the site
+// against every anion species of the ligand, weighted by both occupancies;
+// the effective Ro and b are the occupancy-weighted means.
+void CationBVS(Model& m, ParameterTable& table, TAtoms& c)
+{
+    const std::vector<Species> cations = SplitSpecies(c.RoString);
+    for (int j = 1; j <= c.Coor; ++j) {
+        const std::vector<Species> anions = SplitSpecies(c.BondBVS[j]);
+        const extended R = c.Dist[j];
+        extended s = 0, sumRo = 0, sumB = 0, sumOcc = 0;
+        for (const Species& cation : cations) {
+            for (const Species& anion : anions) {
+                auto p = LookUp(m, table, c, ParameterKey(cation, anion));
+                if (!p) break;  // the other anions of this cation species are skipped
+                const extended pair = std::exp((p->Ro - R) / p->b);
+                const extended o = xStrToFloat(cation.occupancy) * xStrToFloat(anion.occupancy);
+                if (o == 0) continue;
+                s += o * pair;
+                sumRo += o * p->Ro;
+                sumB += o * p->b;
+                sumOcc += o;
+            }
+        }
+        c.deltaBVS[j] = s;
+        c.effRo[j] = sumRo / sumOcc;
+        c.effB[j] = sumB / sumOcc;
+    }
+}
+
+// Bond valences of an anion centre: the centre's anion species against the
+// ligand's cation species (the key still names the cation first); the
+// effective Ro and b are those of the last pair found.
+void AnionBVS(Model& m, ParameterTable& table, TAtoms& a)
+{
+    const std::vector<Species> anions = SplitSpecies(a.RoString);
+    for (int j = 1; j <= a.Coor; ++j) {
+        const std::vector<Species> cations = SplitSpecies(a.BondBVS[j]);
+        const extended R = a.Dist[j];
+        extended s = 0;
+        for (const Species& anion : anions) {
+            for (const Species& cation : cations) {
+                auto p = LookUp(m, table, a, ParameterKey(cation, anion));
+                if (!p) break;  // the other cations for this anion species are skipped
+                const extended pair = std::exp((p->Ro - R) / p->b);
+                const extended o = xStrToFloat(cation.occupancy) * xStrToFloat(anion.occupancy);
+                a.effRo[j] = p->Ro;
+                a.effB[j] = p->b;
+                if (o != 0) s += o * pair;
+            }
+        }
+        a.deltaBVS[j] = s;
+    }
+}
+
+// BVS, and the bond lengths that would bring it to the formal charge:
+// each bond keeps its share s_j / BVS of the charge. sign is -1 for anion
+// centres, whose formal charge is negative.
+void SumAndExpectedDistances(Model& m, TAtoms& c, extended sign)
+{
+    c.BVS = 0;
+    for (int j = 1; j <= c.Coor; ++j) c.BVS += c.deltaBVS[j];
+    if (!c.HasBVS) {
+        m.NoBVS = true;
+        return;
+    }
+    if (c.BVS == 0) return;
+    for (int j = 1; j <= c.Coor; ++j) {
+        const extended t = sign * c.deltaBVS[j] * c.effcharge / c.BVS;
+        c.ExpDist[j] = c.effRo[j] - c.effB[j] * std::log(t);
+    }
+}
+
+}  // namespace
+
+int CountMixedAtoms(const std::string& C, const std::string& sep)
+{
+    if (sep.empty()) return 0;
+    int n = 0;
+    for (std::size_t p = C.find(sep); p != std::string::npos; p = C.find(sep, p + sep.size())) ++n;
+    return n;
+}
+
+std::vector<std::string> LoadBVSParameters(const Model& m)
+{
+    // A file the user named wins, then the working directory, then the
+    // file installed with the program.
+    std::vector<std::pair<std::string, std::string>> places;  // path, how the message names it
+    if (!m.BVSParmFile.empty()) places.emplace_back(m.BVSParmFile, m.BVSParmFile);
+    places.emplace_back("bvsparm.cif", "bvsparm.cif in the working directory");
+    if (!m.InstalledBVSParmFile.empty()) places.emplace_back(m.InstalledBVSParmFile, m.InstalledBVSParmFile);
+
+    std::string looked;
+    for (const auto& [path, name] : places) {
+        std::error_code ec;
+        if (std::filesystem::exists(path, ec)) return ReadTextLines(path);
+        looked += (looked.empty() ? "" : ", ") + name;
+    }
+    Fail("Bond-valence parameter file not found (looked for: " + looked + ").");
+}
+
+void CalculateBVS(Model& m)
+{
+    ParameterTable table(LoadBVSParameters(m));
+    m.FoundRo = false;
+    for (int i = 1; i <= m.AClength; ++i) {
+        TAtoms& c = m.AC[i];
+        c.HasBVS = true;
+        CationBVS(m, table, c);
+        SumAndExpectedDistances(m, c, 1);
+    }
+    for (int i = 1; i <= m.AAlength; ++i) {
+        TAtoms& a = m.AA[i];
+        a.HasBVS = true;
+        AnionBVS(m, table, a);
+        SumAndExpectedDistances(m, a, -1);
+    }
+}
+
+void Distortions(Model& m)
+{
+    auto brown = [](TAtoms& c, bool cationCentre) {
+        if (!c.HasBVS) return;
+        const extended n = c.Coor;
+        extended sumS = 0, sumB = 0;
+        for (int j = 1; j <= c.Coor; ++j) {
+            sumS += c.deltaBVS[j];
+            sumB += c.effB[j];
+        }
+        const extended meanS = sumS / n;
+        const extended meanB = cationCentre ? CommonB : sumB / n;
+        extended sum = 0;
+        for (int j = 1; j <= c.Coor; ++j)
+            if (c.deltaBVS[j] >= SmallBondValence) sum += std::log(c.deltaBVS[j] / meanS);
+        c.deltaR = -(meanB / n) * sum;
+    };
+    for (int i = 1; i <= m.AClength; ++i) brown(m.AC[i], true);
+    for (int i = 1; i <= m.AAlength; ++i) brown(m.AA[i], false);
+}
+
+void CalcGlobalInstabilityIndex(Model& m)
+{
+    // Every asymmetric-unit site counts once, whatever its multiplicity.
+    extended SC = 0, SA = 0;
+    for (int i = 1; i <= m.AClength; ++i) {
+        const extended d = m.AC[i].BVS - m.AC[i].effcharge;
+        SC += d * d;
+    }
+    for (int i = 1; i <= m.AAlength; ++i) {
+        const extended d = m.AA[i].BVS - std::fabs(m.AA[i].effcharge);
+        SA += d * d;
+    }
+    const extended NC = m.AClength, NA = m.AAlength;
+    m.GIICat = static_cast<double>(std::sqrt(SC / NC));
+    m.GIIAn = static_cast<double>(std::sqrt(SA / NA));
+    m.GII = static_cast<double>(std::sqrt((SC + SA) / (NC + NA)));
+}
+
+}  // namespace kavrin

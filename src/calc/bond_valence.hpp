@@ -1,0 +1,38 @@
+// Bond valences s = exp((Ro - R) / b), bond valence sums, Brown's
+// distortion index and the Global Instability Index.
+//
+// Ro and b of a cation-anion pair come from the parameter file: lines from
+// index 170 on, found by a key such as "Si 4   O  -2" held as a substring,
+// Ro and b in the 5th and 6th blank-separated columns. Mixed sites are
+// handled species by species, weighted by the occupancies.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "model/model.hpp"
+
+namespace kavrin {
+
+// The lines of the parameter file: the file the user named (BVSParmFile)
+// when it exists, else bvsparm.cif in the working directory, else the file
+// installed with the program (InstalledBVSParmFile). None of them found, or
+// the chosen one unreadable, ends the command with a message naming them.
+std::vector<std::string> LoadBVSParameters(const Model& m);
+
+// Bond valences deltaBVS, sums BVS, effective parameters effRo/effB and
+// expected distances ExpDist of every asymmetric-unit centre. A centre with
+// a pair missing from the file gets HasBVS false, RoSearch naming the first
+// missing key, and sets NoBVS.
+void CalculateBVS(Model& m);
+
+// Number of occurrences of sep in C (a site has this + 1 species for ",").
+int CountMixedAtoms(const std::string& C, const std::string& sep);
+
+// Brown's distortion index deltaR of every centre that has bond valences.
+void Distortions(Model& m);
+
+// GII, GIICat and GIIAn from the bond valence sums of the asymmetric unit.
+void CalcGlobalInstabilityIndex(Model& m);
+
+}  // namespace kavrin

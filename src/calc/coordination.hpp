@@ -1,0 +1,36 @@
+// Coordination spheres: for every central atom, the atoms of the opposite
+// kind within the coordination threshold, stored as its bond list. Cation
+// centres take anions as ligands, anion centres take cations.
+//
+// Threshold modes (ThresOption): 0 global radii MaxR, or MaxH for pairs
+// with a hydrogen cation; 1 the bond-type table MaxBondLengths; 2 the
+// per-centre radius Nearest. With NearestLimit set, ligands farther than
+// the nearest centre of the same kind, or at 1.0 A or less, are left out.
+#pragma once
+
+#include "model/messages.hpp"
+#include "model/model.hpp"
+
+namespace kavrin {
+
+// Distance in A between two points given in fractional coordinates.
+extended CalcDistance(const Model& m, extended X1, extended Y1, extended Z1, extended X2, extended Y2,
+                      extended Z2);
+
+// Bond lists of the asymmetric-unit centres (anion-centred pass, then
+// cation-centred pass). A failure is shown through msg, leaves
+// IsCoordination false and ends the routine; the lists keep what was built.
+void GetDistances(Model& m, Messages& msg);
+
+// The same for the symmetry-generated centres. Leaves IsCoordination as
+// GetDistances left it, unless it meets a failure of its own.
+void GetGenDistances(Model& m, Messages& msg);
+
+// Rebuilds the bond-type table MaxBondLengths (cation symbol, anion symbol,
+// longest such bond) from the bond lists of the asymmetric-unit cations.
+void GetMaxBondLengths(Model& m);
+
+// Cartesian coordinates of the ligand images of the asymmetric-unit centres.
+void Ortho(Model& m);
+
+}  // namespace kavrin

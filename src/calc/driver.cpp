@@ -1,0 +1,52 @@
+#include "calc/driver.hpp"
+
+#include <chrono>
+
+#include "calc/charge_distribution.hpp"
+#include "calc/bond_valence.hpp"
+#include "calc/coordination.hpp"
+#include "calc/econ.hpp"
+#include "calc/formulas.hpp"
+#include "calc/polyhedra.hpp"
+#include "geometry/second_sphere.hpp"
+
+namespace kavrin {
+
+bool Calculate(Model& m, Messages& msg)
+{
+    const auto start = std::chrono::steady_clock::now();
+    InitializeRecords(m);
+
+    GetDistances(m, msg);
+    GetGenDistances(m, msg);
+    if (!m.IsCoordination) return false;
+
+    Ortho(m);
+    FixPolyhedra(m);
+    FixBondIndexes(m);
+    CalcFormula(m);
+
+    m.NoBVS = false;
+    IteratedECoN(m, msg);
+    m.ShowingPolGeom = false;
+
+    // The charge distribution and what depends on it, for the side shown.
+    const int side = m.ShowCations ? 1 : 2;
+    GreatIteration(m, side, m.EndItOption, m.ChardiIT, msg);
+    LoadSiblings(m);
+    CalcGlobalInstabilityIndex(m);
+    ChargeBalance(m, side);
+    Distortions(m);
+    CalcChargeFormula(m, side);
+    CalcBVSFormula(m);
+    CalcMAPD(m, side);
+    SecondSphere(m, side, msg);
+    LigandsMAPD(m, side);
+
+    const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    (side == 1 ? m.timeelapsed1 : m.timeelapsed2) = elapsed;
+    m.Calculated = true;
+    return true;
+}
+
+}  // namespace kavrin

@@ -1,0 +1,210 @@
+#include "calc/polyhedra.hpp"
+
+#include <algorithm>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "model/number_text.hpp"
+#include "model/text_helpers.hpp"
+
+namespace kavrin {
+
+namespace {
+
+// The per-bond fields that travel with their bond when a list is reordered
+// or compacted, taken from one position of a record.
+struct BondFields {
+    extended BondCharge = 0;
+    extended BondCoorX = 0, BondCoorY = 0, BondCoorZ = 0;
+    extended BondCoorCX = 0, BondCoorCY = 0, BondCoorCZ = 0;
+    int BondIndex1 = 0;
+    int BondMult = 0;
+    std::string BondingAtoms, BondSymOp, BondSymTrans, BondBVS;
+};
+
+BondFields TakeBond(const TAtoms& r, int j)
+{
+    BondFields f;
+    f.BondCharge = r.BondCharge[j];
+    f.BondCoorX = r.BondCoorX[j];
+    f.BondCoorY = r.BondCoorY[j];
+    f.BondCoorZ = r.BondCoorZ[j];
+    f.BondCoorCX = r.BondCoorCX[j];
+    f.BondCoorCY = r.BondCoorCY[j];
+    f.BondCoorCZ = r.BondCoorCZ[j];
+    f.BondIndex1 = r.BondIndex[j][1];
+    f.BondMult = r.BondMult[j];
+    f.BondingAtoms = r.BondingAtoms[j];
+    f.BondSymOp = r.BondSymOp[j];
+    f.BondSymTrans = r.BondSymTrans[j];
+    f.BondBVS = r.BondBVS[j];
+    return f;
+}
+
+// Only the record part of BondIndex moves; the bond part is refilled by
+// FixBondIndexes.
+void PutBond(TAtoms& r, int j, BondFields f)
+{
+    r.BondCharge[j] = f.BondCharge;
+    r.BondCoorX[j] = f.BondCoorX;
+    r.BondCoorY[j] = f.BondCoorY;
+    r.BondCoorZ[j] = f.BondCoorZ;
+    r.BondCoorCX[j] = f.BondCoorCX;
+    r.BondCoorCY[j] = f.BondCoorCY;
+    r.BondCoorCZ[j] = f.BondCoorCZ;
+    r.BondIndex[j][1] = f.BondIndex1;
+    r.BondMult[j] = f.BondMult;
+    r.BondingAtoms[j] = std::move(f.BondingAtoms);
+    r.BondSymOp[j] = std::move(f.BondSymOp);
+    r.BondSymTrans[j] = std::move(f.BondSymTrans);
+    r.BondBVS[j] = std::move(f.BondBVS);
+}
+
+int Existing(const Seq<TAtoms>& records, int n)
+{
+    return std::min(n, static_cast<int>(records.size()) - 1);
+}
+
+void GroupRecord(TAtoms& r)
+{
+    // Species in order of first appearance; the substring test keeps each once.
+    std::string species;
+    for (int j = 1; j <= r.Coor; ++j)
+        if (species.find(r.BondSymbol[j]) == std::string::npos) species += " " + r.BondSymbol[j];
+    r.HSPCount = CountBlanks(species);
+    species = OrderSymbols(species, ' ');
+    if (!species.empty() && species[0] == ' ') species.erase(0, 1);
+
+    // Each species block holds "symbol distance position" texts sorted as
+    // text: ascending length, equal lengths by the text of the position.
+    std::vector<std::string> sorted;
+    int first = 1;
+    int n = 0;
+    for (int k = 1; k <= r.HSPCount; ++k) {
+        const std::string symb = GetCol(' ', species, k - 1);
+        r.HSPsymb[k] = symb;
+        std::vector<std::string> block;
+        for (int j = 1; j <= r.Coor; ++j) {
+            if (r.BondSymbol[j] != symb) continue;
+            r.newindex[++n] = j;
+            block.push_back(symb + " " + xFloatToStr(r.Dist[j]) + " " + std::to_string(j));
+        }
+        r.HSPCoor[k] = static_cast<int>(block.size());
+        r.HSPFirstIndex[k] = first;
+        first += r.HSPCoor[k];
+        std::sort(block.begin(), block.end(), LessNoCase);
+        sorted.insert(sorted.end(), block.begin(), block.end());
+    }
+
+    std::vector<BondFields> before(static_cast<std::size_t>(r.Coor) + 1);
+    for (int j = 1; j <= r.Coor; ++j) before[static_cast<std::size_t>(j)] = TakeBond(r, j);
+    for (std::size_t e = 0; e < sorted.size(); ++e) {
+        const int j = static_cast<int>(e) + 1;
+        const std::string& text = sorted[e];
+        const int old = std::stoi(GetCol(' ', text, 2));
+        // The length is read back from its text, as it was sorted.
+        r.Dist[j] = xStrToFloat(GetCol(' ', text, 1));
+        r.BondSymbol[j] = GetCol(' ', text, 0);
+        PutBond(r, j, before[static_cast<std::size_t>(old)]);
+    }
+    for (int j = 1; j <= MaxLigands; ++j) r.oldindex[j] = j;
+}
+
+// Records of one side by label, in ascending record order.
+std::unordered_map<std::string, std::vector<int>> IndexByLabel(const Seq<TAtoms>& records, int n)
+{
+    std::unordered_map<std::string, std::vector<int>> byLabel;
+    for (int k = 1; k <= Existing(records, n); ++k) byLabel[records[k].Atomlabel].push_back(k);
+    return byLabel;
+}
+
+void LinkSide(Seq<TAtoms>& centres, int nCentres, const Seq<TAtoms>& ligands,
+              const std::unordered_map<std::string, std::vector<int>>& byLabel)
+{
+    for (int i = 1; i <= Existing(centres, nCentres); ++i) {
+        TAtoms& c = centres[i];
+        const std::string self = Star(c.Atomlabel);
+        for (int j = 1; j <= c.Coor; ++j) {
+            auto found = byLabel.find(Star(c.BondingAtoms[j]));
+            if (found == byLabel.end()) continue;
+            // Every candidate is examined; the last match wins.
+            for (int k : found->second) {
+                const TAtoms& l = ligands[k];
+                for (int mm = 1; mm <= l.Coor; ++mm) {
+                    if (Equal(l.Dist[mm], c.Dist[j]) && Star(l.BondingAtoms[mm]) == self) {
+                        c.BondIndex[j][1] = k;
+                        c.BondIndex[j][2] = mm;
+                    }
+                }
+            }
+        }
+    }
+}
+
+void DropZeroWeights(TAtoms& r)
+{
+    std::vector<int> kept;
+    const int count = r.HSPCount;
+    std::vector<int> firstBefore(static_cast<std::size_t>(count) + 1), coorBefore(static_cast<std::size_t>(count) + 1);
+    for (int k = 1; k <= count; ++k) {
+        firstBefore[static_cast<std::size_t>(k)] = r.HSPFirstIndex[k];
+        coorBefore[static_cast<std::size_t>(k)] = r.HSPCoor[k];
+    }
+    for (int k = 1; k <= count; ++k) {
+        const int from = firstBefore[static_cast<std::size_t>(k)];
+        const int to = from + coorBefore[static_cast<std::size_t>(k)] - 1;
+        for (int j = from; j <= to; ++j) {
+            if (r.BW[j] > 0.001L)
+                kept.push_back(j);
+            else
+                --r.HSPCoor[k];
+        }
+    }
+    int coor = 0;
+    for (int k = 1; k <= count; ++k) coor += r.HSPCoor[k];
+    r.Coor = coor;
+    if (count >= 1) r.HSPFirstIndex[1] = 1;
+    for (int k = 2; k <= count; ++k) r.HSPFirstIndex[k] = r.HSPFirstIndex[k - 1] + r.HSPCoor[k - 1];
+
+    struct Kept {
+        BondFields f;
+        extended BW, Dist;
+        std::string BondSymbol;
+    };
+    std::vector<Kept> moved;
+    moved.reserve(kept.size());
+    for (int j : kept) moved.push_back({TakeBond(r, j), r.BW[j], r.Dist[j], r.BondSymbol[j]});
+    for (std::size_t e = 0; e < moved.size(); ++e) {
+        const int j = static_cast<int>(e) + 1;
+        r.BW[j] = moved[e].BW;
+        r.Dist[j] = moved[e].Dist;
+        r.BondSymbol[j] = std::move(moved[e].BondSymbol);
+        PutBond(r, j, std::move(moved[e].f));
+    }
+}
+
+}  // namespace
+
+void FixPolyhedra(Model& m)
+{
+    for (int i = 1; i <= Existing(m.AC, m.TotACLength); ++i) GroupRecord(m.AC[i]);
+    for (int i = 1; i <= Existing(m.AA, m.TotAALength); ++i) GroupRecord(m.AA[i]);
+    FixBondIndexes(m);
+}
+
+void FixBondIndexes(Model& m)
+{
+    LinkSide(m.AC, m.TotACLength, m.AA, IndexByLabel(m.AA, m.TotAALength));
+    LinkSide(m.AA, m.TotAALength, m.AC, IndexByLabel(m.AC, m.TotACLength));
+}
+
+void FixZeroWPolyhedra(Model& m)
+{
+    for (int i = 1; i <= Existing(m.AC, m.AClength); ++i) DropZeroWeights(m.AC[i]);
+    for (int i = 1; i <= Existing(m.AA, m.AAlength); ++i) DropZeroWeights(m.AA[i]);
+    FixBondIndexes(m);
+}
+
+}  // namespace kavrin

@@ -1,0 +1,180 @@
+#include "cli/options.hpp"
+
+#include "model/number_text.hpp"
+
+namespace kavrin::cli {
+
+const char* const UsageText =
+    "Usage: kavrin-cli [options] FILE.cif [FILE.cif ...]\n"
+    "\n"
+    "Reads each crystal structure from its CIF file, completes the unit cell by\n"
+    "symmetry, calculates coordination polyhedra, effective coordination numbers,\n"
+    "charge distribution and bond valence sums, and prints the summary report of\n"
+    "the cation-centred (default) or anion-centred polyhedra.\n"
+    "\n"
+    "Output:\n"
+    "  --table                  print the atom-site table after symmetry expansion\n"
+    "                           (one line per site, 12 cells separated by tabs)\n"
+    "                           and calculate nothing\n"
+    "  --side cation|anion      which polyhedra the charge distribution is for\n"
+    "  --csv                    print the summary CSV file instead of the report\n"
+    "  --out DIR                write TITLE-CC-S.out (or -AC-S.out, -CC-S.csv,\n"
+    "                           -AC-S.csv) into DIR instead of printing\n"
+    "\n"
+    "Calculation settings:\n"
+    "  --max-r R                maximum coordination radius, Å (default 4.0, at most 5.0)\n"
+    "  --max-h R                coordination radius for hydrogen, Å (default 2.0)\n"
+    "  --nearest-limit          limit the radius by the distance to the nearest\n"
+    "                           central atom\n"
+    "  --exclude-zero-weight    exclude ligands with zero-weight bonds\n"
+    "  --end-iteration delta|mapd|one\n"
+    "                           end of the charge-distribution iteration: largest\n"
+    "                           ΔDj difference, MAPD improvement (default), one cycle\n"
+    "  --threshold X            largest ΔDj difference (default 0.005)\n"
+    "  --mapd-improvement X     MAPD improvement limit, % (default 1.0)\n"
+    "  --non-iterated           do not iterate the weighted average distance\n"
+    "  --chardi                 use the CHARDI2015 iteration method\n"
+    "  --bvsparm FILE           bond-valence parameter file (default: bvsparm.cif in\n"
+    "                           the working directory, else the file installed with\n"
+    "                           the program)\n"
+    "\n"
+    "  --help                   show this text\n"
+    "  --version                show the version\n"
+    "\n"
+    "Exit status: 0 success, 1 usage error or refused setting, 2 a message ended\n"
+    "the command (printed on stderr); with several files the worst status wins.\n";
+
+ParseResult ParseArguments(const std::vector<std::string>& args)
+{
+    ParseResult r;
+    Options& o = r.options;
+    auto usage = [&](const std::string& why) {
+        r.action = ParseResult::Action::UsageError;
+        r.error = why;
+        return r;
+    };
+    bool optionsEnded = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        std::string arg = args[i];
+        if (optionsEnded || arg.empty() || arg[0] != '-' || arg == "-") {
+            o.files.push_back(arg);
+            continue;
+        }
+        if (arg == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        // "--name=value" and "--name value" both work for options with a value.
+        std::optional<std::string> inlineValue;
+        if (std::size_t eq = arg.find('='); eq != std::string::npos && arg.compare(0, 2, "--") == 0) {
+            inlineValue = arg.substr(eq + 1);
+            arg = arg.substr(0, eq);
+        }
+        bool missing = false;
+        auto value = [&]() -> std::string {
+            if (inlineValue) return *inlineValue;
+            if (i + 1 < args.size()) return args[++i];
+            missing = true;
+            return {};
+        };
+        auto flag = [&](bool& target) {
+            if (inlineValue) return false;
+            target = true;
+            return true;
+        };
+
+        bool ok = true;
+        if (arg == "--help" || arg == "-h") {
+            r.action = ParseResult::Action::Help;
+            return r;
+        } else if (arg == "--version") {
+            r.action = ParseResult::Action::Version;
+            return r;
+        } else if (arg == "--table") {
+            ok = flag(o.table);
+        } else if (arg == "--csv") {
+            ok = flag(o.csv);
+        } else if (arg == "--nearest-limit") {
+            ok = flag(o.nearestLimit);
+        } else if (arg == "--exclude-zero-weight") {
+            ok = flag(o.excludeZeroWeight);
+        } else if (arg == "--non-iterated") {
+            ok = flag(o.nonIterated);
+        } else if (arg == "--chardi") {
+            ok = flag(o.chardi);
+        } else if (arg == "--side") {
+            std::string v = value();
+            if (v == "cation")
+                o.anionSide = false;
+            else if (v == "anion")
+                o.anionSide = true;
+            else if (!missing)
+                return usage("--side takes cation or anion, not '" + v + "'");
+        } else if (arg == "--out") {
+            o.outDir = value();
+            if (!missing && o.outDir.empty()) return usage("--out needs a directory");
+        } else if (arg == "--bvsparm") {
+            o.bvsparm = value();
+            if (!missing && o.bvsparm.empty()) return usage("--bvsparm needs a file");
+        } else if (arg == "--max-r") {
+            o.maxR = value();
+        } else if (arg == "--max-h") {
+            o.maxH = value();
+        } else if (arg == "--threshold") {
+            o.threshold = value();
+        } else if (arg == "--mapd-improvement") {
+            o.mapdImprovement = value();
+        } else if (arg == "--end-iteration") {
+            std::string v = value();
+            if (v == "delta")
+                o.endIteration = 0;
+            else if (v == "mapd")
+                o.endIteration = 1;
+            else if (v == "one")
+                o.endIteration = 2;
+            else if (!missing)
+                return usage("--end-iteration takes delta, mapd or one, not '" + v + "'");
+        } else {
+            return usage("unknown option " + arg);
+        }
+        if (!ok) return usage(arg + " takes no value");
+        if (missing) return usage(arg + " needs a value");
+    }
+    if (r.action == ParseResult::Action::Run && o.files.empty()) return usage("no CIF file given");
+    return r;
+}
+
+std::optional<std::string> ApplySettings(const Options& opt, Model& m)
+{
+    if (opt.maxR) {
+        auto v = TryStrToFloat(*opt.maxR);
+        if (!v) return std::string("Invalid Maximum coordination radius.");
+        m.MaxR = static_cast<double>(*v);
+        if (m.MaxR > 5.0) return std::string("Maximum coordination radius too high.");
+    }
+    if (opt.maxH) {
+        auto v = TryStrToFloat(*opt.maxH);
+        if (!v) return std::string("Invalid Hydrogen Coordination Radius");
+        m.MaxH = static_cast<double>(*v);
+    }
+    if (opt.threshold) {
+        auto v = TryStrToFloat(*opt.threshold);
+        if (!v) return std::string("Invalid maximum ΔDj difference");
+        m.Threshold = static_cast<double>(*v);
+    }
+    if (opt.mapdImprovement) {
+        auto v = TryStrToFloat(*opt.mapdImprovement);
+        if (!v) return std::string("Invalid MAPD improvement value");
+        m.MAPDImprovement = static_cast<double>(*v);
+    }
+    if (opt.endIteration) m.EndItOption = *opt.endIteration;
+    m.NearestLimit = opt.nearestLimit;
+    m.ExZeroW = opt.excludeZeroWeight;
+    m.NonIt = opt.nonIterated;
+    m.ChardiIT = opt.chardi;
+    m.ShowCations = !opt.anionSide;
+    m.BVSParmFile = opt.bvsparm;
+    return std::nullopt;
+}
+
+}  // namespace kavrin::cli

@@ -1,0 +1,46 @@
+// Command-line options of kavrin-cli and their checks.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "model/model.hpp"
+
+namespace kavrin::cli {
+
+struct Options {
+    bool table = false;        // print the atom-site table only
+    bool anionSide = false;    // --side anion
+    bool csv = false;          // the CSV file instead of the text report
+    std::string outDir;        // write files here instead of printing
+    std::string bvsparm;       // --bvsparm FILE
+
+    // Calculation settings given on the command line, as typed.
+    std::optional<std::string> maxR, maxH, threshold, mapdImprovement;
+    std::optional<int> endIteration;
+    bool nearestLimit = false;
+    bool excludeZeroWeight = false;
+    bool nonIterated = false;
+    bool chardi = false;
+
+    std::vector<std::string> files;
+};
+
+// What parsing the command line asks for.
+struct ParseResult {
+    enum class Action { Run, Help, Version, UsageError } action = Action::Run;
+    std::string error;  // for UsageError
+    Options options;
+};
+
+ParseResult ParseArguments(const std::vector<std::string>& args);
+
+// Applies the settings to a freshly opened model, checking them in the
+// order of the settings dialog. Returns the dialog's message for the first
+// value that is refused, or nothing.
+std::optional<std::string> ApplySettings(const Options& opt, Model& m);
+
+extern const char* const UsageText;
+
+}  // namespace kavrin::cli

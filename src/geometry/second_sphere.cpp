@@ -1,0 +1,85 @@
+#include "geometry/second_sphere.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "calc/coordination.hpp"
+#include "model/number_text.hpp"
+#include "model/text_helpers.hpp"
+
+namespace kavrin {
+
+namespace {
+
+constexpr extended SphereRadius = 5.0L;
+constexpr int MaxEntries = MaxSecondSphere;
+
+// Cartesian squared length of a fractional difference, a cheap and slightly
+// generous first test before the exact distance.
+double CartesianSquare(const Model& m, double dx, double dy, double dz)
+{
+    const double x = static_cast<double>(m.TM[1][1]) * dx + static_cast<double>(m.TM[1][2]) * dy +
+                     static_cast<double>(m.TM[1][3]) * dz;
+    const double y = static_cast<double>(m.TM[2][2]) * dy + static_cast<double>(m.TM[2][3]) * dz;
+    const double z = static_cast<double>(m.TM[3][3]) * dz;
+    return x * x + y * y + z * z;
+}
+
+}  // namespace
+
+void SecondSphere(Model& m, int ca, Messages& msg)
+{
+    const bool cations = ca == 1;
+    Seq<TAtoms>& records = cations ? m.AC : m.AA;
+    const int centres = cations ? m.AClength : m.AAlength;
+    const int candidates = cations ? m.TotACLength : m.TotAALength;
+    const extended lower = cations ? static_cast<extended>(m.MaxSDist) : 2e-8L;
+    const double prefilter = (static_cast<double>(SphereRadius) + 1e-6) * (static_cast<double>(SphereRadius) + 1e-6);
+
+    for (int i = 1; i <= centres; ++i) {
+        TAtoms& centre = records[i];
+        // Lines "distance x y z label symop translation", kept in ascending
+        // order without regard to letter case, equal lines once.
+        std::vector<std::string> lines;
+        for (int j = 1; j <= candidates; ++j) {
+            const TAtoms& other = records[j];
+            for (int a = -1; a <= 1; ++a)
+                for (int b = -1; b <= 1; ++b)
+                    for (int c = -1; c <= 1; ++c) {
+                        const extended x = other.X + a, y = other.Y + b, z = other.Z + c;
+                        if (CartesianSquare(m, static_cast<double>(centre.X - x), static_cast<double>(centre.Y - y),
+                                            static_cast<double>(centre.Z - z)) > prefilter)
+                            continue;
+                        const extended d = CalcDistance(m, centre.X, centre.Y, centre.Z, x, y, z);
+                        if (!(d > lower && d < SphereRadius)) continue;
+                        std::string line = FF("0.0000000", d) + " " + FF("0.0000000", x) + " " + FF("0.0000000", y) +
+                                           " " + FF("0.0000000", z) + " " +
+                                           (cations ? other.Atomlabel : Star(other.Atomlabel)) + " " + other.SymOp +
+                                           " (" + std::to_string(a) + "," + std::to_string(b) + "," +
+                                           std::to_string(c) + ")";
+                        auto at = std::lower_bound(lines.begin(), lines.end(), line, LessNoCase);
+                        if (at == lines.end() || LessNoCase(line, *at)) lines.insert(at, std::move(line));
+                    }
+        }
+        int q = 0;
+        for (const std::string& line : lines) {
+            if (q == MaxEntries) {
+                msg.Show("Second coordination sphere limit exceeded.");
+                break;
+            }
+            ++q;
+            centre.SecSphereDist[q] = xStrToFloat(GetCol(' ', line, 0));
+            centre.SecSphereX[q] = xStrToFloat(GetCol(' ', line, 1));
+            centre.SecSphereY[q] = xStrToFloat(GetCol(' ', line, 2));
+            centre.SecSphereZ[q] = xStrToFloat(GetCol(' ', line, 3));
+            centre.SecSphereAtoms[q] = GetCol(' ', line, 4);
+            centre.SecSphereSymOp[q] = GetCol(' ', line, 5);
+            centre.SecSphereSymTrans[q] = GetCol(' ', line, 6);
+        }
+        centre.SecSphereCoor = q;
+    }
+}
+
+}  // namespace kavrin

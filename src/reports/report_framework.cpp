@@ -1,0 +1,256 @@
+#include "reports/report_framework.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "model/number_text.hpp"
+#include "model/text_helpers.hpp"
+
+namespace kavrin {
+
+// ---- Alignment -------------------------------------------------------------
+
+int CharCount(const std::string& text)
+{
+    int n = 0;
+    for (unsigned char ch : text)
+        if ((ch & 0xC0) != 0x80) ++n;  // continuation bytes belong to the character before
+    return n;
+}
+
+std::string PadLeft(const std::string& text, int w)
+{
+    int missing = w - CharCount(text);
+    return missing > 0 ? std::string(static_cast<std::size_t>(missing), ' ') + text : text;
+}
+
+std::string PadRight(const std::string& text, int w)
+{
+    int missing = w - CharCount(text);
+    return missing > 0 ? text + std::string(static_cast<std::size_t>(missing), ' ') : text;
+}
+
+std::string Rule(int n) { return n > 0 ? std::string(static_cast<std::size_t>(n), '-') : std::string(); }
+
+int ColumnWidth(int longest, int minimum, int k) { return std::max(longest + k, minimum); }
+
+// ---- Numbers ---------------------------------------------------------------
+
+std::string NumText(const std::string& pattern, extended v)
+{
+    return std::isfinite(v) ? FF(pattern, v) : "n/a";
+}
+
+std::string ReceivedChargeText(extended Q) { return Q == 0 ? "n/a" : NumText("0.000", -Q); }
+
+std::string ChargeRatioText(extended q, extended Q) { return Q == 0 ? "n/a" : NumText("0.000", -q / Q); }
+
+std::string BVSText(const TAtoms& atom) { return atom.HasBVS ? NumText("0.000", atom.BVS) : "  -  "; }
+
+std::string BVSMapdText(const Model& m, double mapd, const std::string& naText)
+{
+    return m.NoBVS ? naText : NumText("0.00", mapd) + "%";
+}
+
+std::string GIIText(const Model& m)
+{
+    // The two texts differ in the case of "instability", as the reports always had them.
+    return m.NoBVS ? "Global instability Index: n/a    " : "Global Instability Index: " + NumText("0.00", m.GII) + " v.u.";
+}
+
+// ---- Blocks ----------------------------------------------------------------
+
+namespace {
+
+// The coordination thresholds the polyhedra were built with.
+void ThresholdLines(const Model& m, std::vector<std::string>& SL)
+{
+    switch (m.ThresOption) {
+    case 0:
+        SL.push_back("  Global coordination radius threshold: " + NumText("0.000", m.MaxR) + " Å");
+        if (m.IsHydrogen) SL.push_back("  Hydrogen coordination radius threshold:  " + NumText("0.000", m.MaxH) + " Å");
+        break;
+    case 1: {
+        // The pair column is as wide as the longest stored pair (parentheses
+        // included) plus 3, over every row of the table, printed or not.
+        const int rows = std::max(MaxBondTypes, m.BondTypesNr);
+        int longest = 0;
+        for (int k = 1; k <= rows; ++k) {
+            const auto& row = m.MaxBondLengths[static_cast<std::size_t>(k)];
+            longest = std::max(longest, CharCount(row[1]) + CharCount(row[2]));
+        }
+        const int w = 3 + longest;
+        SL.push_back("  Coordination radius thresholds:");
+        for (int k = 1; k <= rows; ++k) {
+            const auto& row = m.MaxBondLengths[static_cast<std::size_t>(k)];
+            if (row[1].empty()) continue;
+            const std::string pair = ElimPara(row[1]) + ":" + ElimPara(row[2]);
+            SL.push_back("  " + PadRight(pair, w) + "-   " + PadLeft(row[3], 6) + " Å");
+        }
+        break;
+    }
+    case 2:
+        SL.push_back("  Coordination polyhedra built on polyhedron specific thresholds.");
+        break;
+    default:
+        break;
+    }
+}
+
+}  // namespace
+
+void Header(const Model& m, std::vector<std::string>& SL)
+{
+    const std::string HeaderRule = "  " + Rule(96);
+    SL.push_back(HeaderRule);
+    SL.push_back(SpaceLine);
+    SL.push_back(std::string(43, ' ') + "K a v r i n");
+    SL.push_back("        Program for computing charge distributions and bond valence sums in crystal structures");
+    SL.push_back(SpaceLine);
+    SL.push_back(SpaceLine);
+    SL.push_back("                                version 1 release 8, July 2022");
+    SL.push_back(HeaderRule);
+    SL.push_back(SpaceLine);
+    SL.push_back("  Input file: " + m.Title + ".cif");
+    SL.push_back(SpaceLine);
+    SL.push_back("  a: " + FormatString(m.a, "0.0000") + "  b: " + FormatString(m.b, "0.0000") + "  c: " +
+                 FormatString(m.c, "0.0000") + "  alpha: " + FormatString(m.alpha, "0.0000") + "  beta: " +
+                 FormatString(m.beta, "0.0000") + "  gamma: " + FormatString(m.gamma, "0.0000"));
+    SL.push_back(SpaceLine);
+    SL.push_back("  Space group: " + m.spacegroup);
+    if (!m.ShowingPolGeom) {
+        SL.push_back(SpaceLine);
+        SL.push_back("  Structure-derived formula: " + m.StructureFormula);
+        // Positive charge and relative error as magnitudes, the negative charge with its sign.
+        SL.push_back("  Overall charge balance:    " + NumText("0.000", std::fabs(m.StrPosCharge)) + ":" +
+                     NumText("0.000", m.StrNegCharge) + "    Relative charge error: " +
+                     NumText("0.000", std::fabs(m.EV)) + "%");
+        SL.push_back(SpaceLine);
+        SL.push_back("  CD-derived formula:        " + m.ChargeFormula);
+        SL.push_back("  BVS-derived formula:       " + (m.NoBVS ? std::string("n/a") : m.BVSFormula));
+        SL.push_back(SpaceLine);
+        if (m.iterations != 0) {
+            SL.push_back(m.IterationMethod);
+            SL.push_back(SpaceLine);
+        }
+    }
+    ThresholdLines(m, SL);
+    if (m.NearestLimit) SL.push_back("  Coordination limited by the distance to the nearest central atom.");
+    if (m.ExZeroW) SL.push_back("  Zero-weight bonds excluded from coordination.");
+    SL.push_back(TwoSpaceLine);
+}
+
+void Footer(std::vector<std::string>& SL, double t)
+{
+    SL.push_back("  Elapsed time: " + NumText("0.000", t) + " seconds");
+    SL.push_back(SpaceLine);
+}
+
+void SynopsisHeader(std::vector<std::string>& SL, const std::string& dashed, int ca, int kind)
+{
+    SL.push_back("  " + dashed);
+    if (kind == DetailedCationCD || kind == DetailedAnionCD) SL.push_back("  Charge contributions: ()<0.1; []<0.01");
+    SL.push_back("  CN       - Coordination number");
+    SL.push_back("  ECoN     - Effective coordination number");
+    SL.push_back("  EDEV     - Deviation of ECoN from CNR");
+    const std::vector<std::string> cations = {"  QX       - Charge received by cations",
+                                              "  qX       - Oxidation number of cations"};
+    const std::vector<std::string> anions = {"  QA       - Charge received by anions",
+                                             "  qA       - Oxidation number of anions"};
+    // The central atoms of the report come first.
+    const auto& first = ca == 1 ? cations : anions;
+    const auto& second = ca == 1 ? anions : cations;
+    SL.insert(SL.end(), first.begin(), first.end());
+    SL.insert(SL.end(), second.begin(), second.end());
+    SL.push_back("  BVS      - Bond valence sum");
+    if (ca == 1) {
+        SL.push_back("  MAPDL    - Mean absolute percentage deviation of QA for local ligands");
+        SL.push_back("  MAPD     - Mean absolute percentage deviation of QX, QA and BVS");
+    } else {
+        SL.push_back("  MAPDL    - Mean absolute percentage deviation of QX for local ligands");
+        SL.push_back("  MAPD     - Mean absolute percentage deviation of QA, QX and BVS");
+    }
+    SL.push_back("  " + dashed + "  ");
+}
+
+void BondsSynopsisHeader(std::vector<std::string>& SL, const std::string& dashed, int kind)
+{
+    SL.push_back("  " + dashed);
+    SL.push_back("  CN         - Coordination number");
+    SL.push_back("  AV         - Average distance");
+    SL.push_back("  AVsd       - Standard deviation of distances");
+    if (kind == DetailedCationGeom || kind == DetailedAnionGeom) {
+        SL.push_back("  Xo,Yo,Zo   - Coordinates of centroid");
+        SL.push_back("  I,J,K      - Components of vector between central atom and centroid");
+    }
+    SL.push_back("  Δ          - Displacement of central atom from centroid");
+    SL.push_back("  SRad       - Radius of least-squares fitted circumsphere");
+    SL.push_back("  SVol       - Volume of least-squares fitted circumsphere");
+    SL.push_back("  SAVsd      - Standard deviation of distances to centroid");
+    SL.push_back("  LEcc,VEcc  - Linear and volume-based eccentricity");
+    SL.push_back("  LSph,VSph  - Linear and volume-based sphericity");
+    SL.push_back("  PVol       - Volume of coordination polyhedron");
+    SL.push_back("  IPVol      - Volume of ideal coordination polyhedron");
+    SL.push_back("  PDist      - Polyhedron volume distortion");
+    SL.push_back("  ΔR         - Distortion indexes - (Ba)ur, (Br)own");
+    SL.push_back("  EDEV       - Deviation of ECoN from CNR");
+    SL.push_back("  " + dashed + "  ");
+}
+
+namespace {
+
+// Marks every ligand by the size of its charge contribution: plain from 0.1
+// on, (round brackets) from 0.01 on, [square brackets] below; the limits are
+// compared in extended precision, so a contribution read back as 0.1 is plain.
+std::string MarkedLigands(const TAtoms& atom, bool centred)
+{
+    std::string S;
+    for (int j = 1; j <= atom.Coor; ++j) {
+        const auto jj = static_cast<std::size_t>(j);
+        const std::string L = Star(atom.BondingAtoms[jj]);
+        const extended d = std::fabs(centred ? atom.deltaQx[jj] : atom.deltaQa[jj]);
+        if (d >= 0.1L)
+            S += L + ",";
+        else if (d >= 0.01L)
+            S += "(" + L + "),";
+        else
+            S += "[" + L + "],";
+    }
+    if (!S.empty()) S.pop_back();
+    return S;
+}
+
+void MarkSide(Seq<TAtoms>& records, int length, bool centred, int& maxlensym, int& maxlenbond, int& maxlenlabel)
+{
+    maxlensym = maxlenbond = maxlenlabel = 0;
+    for (int i = 1; i <= length; ++i) {
+        TAtoms& atom = records[static_cast<std::size_t>(i)];
+        std::string S = MarkedLigands(atom, centred);
+        maxlensym = std::max(maxlensym, CharCount(atom.symbol));
+        maxlenbond = std::max(maxlenbond, CharCount(S));
+        maxlenlabel = std::max(maxlenlabel, CharCount(atom.Atomlabel));
+        (centred ? atom.BondStringX : atom.BondStringA) = std::move(S);
+    }
+}
+
+}  // namespace
+
+void Getmaxlengths(Model& m, int ca)
+{
+    if (ca == 1) {
+        MarkSide(m.AC, m.AClength, true, m.maxlensymAC, m.maxlenbondAC, m.maxlenlabelAC);
+        MarkSide(m.AA, m.AAlength, false, m.maxlensymAA, m.maxlenbondAA, m.maxlenlabelAA);
+    } else {
+        MarkSide(m.AA, m.AAlength, true, m.maxlensymAA, m.maxlenbondAA, m.maxlenlabelAA);
+        MarkSide(m.AC, m.AClength, false, m.maxlensymAC, m.maxlenbondAC, m.maxlenlabelAC);
+    }
+}
+
+void SetIterationMethod(Model& m)
+{
+    if (m.iterations == 0) return;
+    m.IterationMethod = "  Iterations: " + std::to_string(m.iterations) +
+                        (m.ChardiIT ? " (CHARDI2015 method)" : " (Kavrin method)");
+}
+
+}  // namespace kavrin

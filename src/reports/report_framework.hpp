@@ -1,0 +1,91 @@
+// What every report writer shares: the report kinds, the header block, the
+// elapsed-time footer, the two legends, the marked ligand strings with their
+// width maxima, and the helpers that align texts and write numbers.
+//
+// A report is a list of lines for a fixed-pitch font. Fields are left- or
+// right-aligned in a width and never cut: a text as long as its width or
+// longer is written whole and pushes the rest of the line to the right.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "model/model.hpp"
+
+namespace kavrin {
+
+// Report kinds, as kept in Model::CurrentResults.
+inline constexpr int DetailedCationCD = 1;     // DetCatList
+inline constexpr int SummaryCationCD = 2;      // ShortCatList
+inline constexpr int DetailedAnionCD = 3;      // DetAnList
+inline constexpr int SummaryAnionCD = 4;       // ShortAnList
+inline constexpr int DetailedCationGeom = 5;   // LoadCatBonds
+inline constexpr int SummaryCationGeom = 6;    // LoadShortCatBonds
+inline constexpr int DetailedAnionGeom = 7;    // LoadAnBonds
+inline constexpr int SummaryAnionGeom = 8;     // LoadShortAnBonds
+
+// Lines that look empty but are kept apart.
+inline constexpr char SpaceLine[] = " ";
+inline constexpr char TwoSpaceLine[] = "  ";
+inline constexpr char TabLine[] = "\t";
+
+// ---- Alignment -------------------------------------------------------------
+
+// Characters of a UTF-8 text (code points): "Å" and "Δ" count one each.
+int CharCount(const std::string& text);
+// Right-aligned in w: spaces, then the text, w characters in all.
+std::string PadLeft(const std::string& text, int w);
+// Left-aligned in w: the text, then spaces up to w characters.
+std::string PadRight(const std::string& text, int w);
+// A rule of n hyphens (none for n below 1).
+std::string Rule(int n);
+// The width of a data-dependent column: the longest entry plus k, but at
+// least the minimum.
+int ColumnWidth(int longest, int minimum, int k = 2);
+
+// ---- Numbers ---------------------------------------------------------------
+
+// FF(pattern, v) for a finite value; "n/a" for NaN or an infinity, which a
+// division by a zero charge, count or multiplicity leaves behind.
+std::string NumText(const std::string& pattern, extended v);
+// A received charge Q printed with the opposite sign, "0.000"; "n/a" when Q
+// is exactly 0 (its ratio cannot be formed either).
+std::string ReceivedChargeText(extended Q);
+// The ratio -q/Q of an oxidation number and a received charge, "0.000";
+// "n/a" when Q is exactly 0.
+std::string ChargeRatioText(extended q, extended Q);
+// The bond valence sum, "0.000", or "  -  " for an atom without parameters.
+std::string BVSText(const TAtoms& atom);
+// A BVS MAPD: FF("0.00") + "%", or naText when the structure lacks
+// parameters (NoBVS).
+std::string BVSMapdText(const Model& m, double mapd, const std::string& naText = "n/a ");
+// "Global Instability Index: <GII> v.u.", or the n/a text under NoBVS.
+std::string GIIText(const Model& m);
+
+// ---- Blocks ----------------------------------------------------------------
+
+// Appends the header block: program banner, input file, cell, space group,
+// for the charge-distribution reports the formulas, charge balance and
+// iterations, then the coordination thresholds.
+void Header(const Model& m, std::vector<std::string>& SL);
+// Appends the elapsed-time line (t in seconds) and a space line.
+void Footer(std::vector<std::string>& SL, double t);
+// Legend of a charge-distribution synopsis; ca = 1 for the cation-centred
+// reports. kind is the report being built: the charge-contribution note is
+// written only in the detailed charge-distribution reports (1 and 3).
+void SynopsisHeader(std::vector<std::string>& SL, const std::string& dashed, int ca, int kind);
+// Legend of a geometry synopsis; the centroid lines only in the detailed
+// geometry reports (5 and 7).
+void BondsSynopsisHeader(std::vector<std::string>& SL, const std::string& dashed, int kind);
+
+// Computes the marked ligand strings (BondStringX of the centred side,
+// BondStringA of the ligand side) and the six width maxima of the
+// asymmetric-unit records; ca = 1 centres the cations, any other value the
+// anions. Both sides are processed on every call.
+void Getmaxlengths(Model& m, int ca);
+
+// Sets the iterations line of the header before a charge-distribution
+// report; with 0 iterations the earlier text stays.
+void SetIterationMethod(Model& m);
+
+}  // namespace kavrin

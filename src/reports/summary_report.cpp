@@ -1,0 +1,103 @@
+#include "reports/summary_report.hpp"
+
+#include "reports/report_framework.hpp"
+
+namespace kavrin {
+
+namespace {
+
+// One line of the central table: label, CN, ECoN, EDEV, oxidation number,
+// received charge, their ratio, MAPDL and BVS.
+std::string CentralLine(const TAtoms& a, int plab)
+{
+    return "  " + PadRight(a.Atomlabel, plab) + PadLeft(std::to_string(a.Coor), 2) +
+           PadLeft(NumText("0.000", a.ECoN), 9) + PadLeft(NumText("0.000", a.EDEV), 9) +
+           PadLeft(NumText("0.000", a.effcharge), 9) + PadLeft(ReceivedChargeText(a.QX), 9) +
+           PadLeft(ChargeRatioText(a.effcharge, a.QX), 9) + PadLeft(NumText("0.000", a.MAPDLig), 9) +
+           PadLeft(BVSText(a), 9);
+}
+
+std::string MapdText(double mapd) { return "MAPD: " + NumText("0.00", mapd) + "%"; }
+
+}  // namespace
+
+std::vector<std::string> ShortCatList(Model& m)
+{
+    std::vector<std::string> SL;
+    m.CurrentResults = SummaryCationCD;
+    Getmaxlengths(m, 1);
+
+    int plabAC = ColumnWidth(m.maxlenlabelAC, 8);
+    int ci = plabAC + 56;
+    const std::string R1 = Rule(ci + 10);
+    Header(m, SL);
+    SynopsisHeader(SL, R1, 1, SummaryCationCD);
+    SL.push_back(PadRight("  Cation", plabAC) + "  CN    ECoN     EDEV      qX       QX      qX/QX    MAPDL     BVS");
+    SL.push_back(SpaceLine);
+    for (int i = 1; i <= m.AClength; ++i) SL.push_back(CentralLine(m.AC[static_cast<std::size_t>(i)], plabAC));
+    SL.push_back("  " + R1);
+    SL.push_back(PadLeft(MapdText(m.DevQXCC), ci - 16) + PadLeft(BVSMapdText(m, m.devBVSC), 27));
+    SL.push_back(SpaceLine);
+
+    int plabAA = ColumnWidth(m.maxlenlabelAA, 7);
+    ci = plabAA + 37;
+    const std::string R2 = Rule(ci - 3);
+    SL.push_back("  " + R2);
+    SL.push_back("  " + PadRight("Anion", plabAA) + "  qA       QA      qA/QA     BVS");
+    SL.push_back(SpaceLine);
+    for (int i = 1; i <= m.AAlength; ++i) {
+        const TAtoms& a = m.AA[static_cast<std::size_t>(i)];
+        SL.push_back("  " + PadRight(a.Atomlabel, plabAA) + PadRight(NumText("0.000", a.effcharge), 6) +
+                     PadLeft(ReceivedChargeText(a.QA), 9) + PadLeft(ChargeRatioText(a.effcharge, a.QA), 9) +
+                     PadLeft(BVSText(a), 9));
+    }
+    SL.push_back("  " + R2);
+    SL.push_back(PadLeft(MapdText(m.DevQACC), plabAA + 17) + PadLeft(BVSMapdText(m, m.devBVSA), 18));
+    SL.push_back(SpaceLine);
+    SL.push_back(PadLeft(GIIText(m), ci));
+    SL.push_back("  " + R2);
+    Footer(SL, m.timeelapsed1);
+    return SL;
+}
+
+std::vector<std::string> ShortAnList(Model& m)
+{
+    std::vector<std::string> SL;
+    m.CurrentResults = SummaryAnionCD;
+    Getmaxlengths(m, 2);
+
+    int plabAA = ColumnWidth(m.maxlenlabelAA, 8);
+    int ci = plabAA + 56;
+    const std::string R1 = Rule(ci + 10);
+    Header(m, SL);
+    SynopsisHeader(SL, R1, 2, SummaryAnionCD);
+    SL.push_back(PadRight("  Anion", plabAA) + "  CN    ECoN     EDEV     qA        QA      qA/QA    MAPDL     BVS");
+    SL.push_back(SpaceLine);
+    // The central anions' received charge is held in QX here too.
+    for (int i = 1; i <= m.AAlength; ++i) SL.push_back(CentralLine(m.AA[static_cast<std::size_t>(i)], plabAA));
+    SL.push_back("  " + R1);
+    SL.push_back(PadLeft(MapdText(m.DevQAAC), ci - 16) + PadLeft(BVSMapdText(m, m.devBVSA), 27));
+    SL.push_back(SpaceLine);
+
+    int plabAC = ColumnWidth(m.maxlenlabelAC, 7);
+    ci = plabAC + 37;
+    const std::string R2 = Rule(ci - 1);
+    SL.push_back("  " + R2);
+    SL.push_back("  " + PadRight("Cation", plabAC) + " qX       QX        qX/QX      BVS");
+    SL.push_back(SpaceLine);
+    for (int i = 1; i <= m.AClength; ++i) {
+        const TAtoms& a = m.AC[static_cast<std::size_t>(i)];
+        SL.push_back("  " + PadRight(a.Atomlabel, plabAC) + PadRight(NumText("0.000", a.effcharge), 9) +
+                     PadRight(ReceivedChargeText(a.QA), 11) + PadRight(ChargeRatioText(a.effcharge, a.QA), 10) +
+                     BVSText(a));
+    }
+    SL.push_back("  " + R2);
+    SL.push_back(PadLeft(MapdText(m.DevQXAC), plabAC + 16) + PadLeft(BVSMapdText(m, m.devBVSC), 21));
+    SL.push_back(SpaceLine);
+    SL.push_back(PadLeft(GIIText(m), ci + 3));
+    SL.push_back("  " + R2);
+    Footer(SL, m.timeelapsed2);
+    return SL;
+}
+
+}  // namespace kavrin
