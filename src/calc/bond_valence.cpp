@@ -197,10 +197,11 @@ int CountMixedAtoms(const std::string& C, const std::string& sep)
 
 std::vector<std::string> LoadBVSParameters(const Model& m)
 {
-    // A file the user named wins, then the working directory, then the
-    // file installed with the program.
+    // A file the user named is the one read (a missing one is an error,
+    // not a reason to take another table); otherwise the working directory,
+    // then the file installed with the program.
+    if (!m.BVSParmFile.empty()) return ReadTextLines(m.BVSParmFile);
     std::vector<std::pair<std::string, std::string>> places;  // path, how the message names it
-    if (!m.BVSParmFile.empty()) places.emplace_back(m.BVSParmFile, m.BVSParmFile);
     places.emplace_back("bvsparm.cif", "bvsparm.cif in the working directory");
     if (!m.InstalledBVSParmFile.empty()) places.emplace_back(m.InstalledBVSParmFile, m.InstalledBVSParmFile);
 

@@ -293,7 +293,7 @@ private:
 };
 
 // A file the user named wins, then bvsparm.cif in the working directory,
-// then the installed file; a named file that is missing is passed over.
+// then the installed file; a named file that is missing is an error.
 TEST(BondValence, ParameterFileSearchOrder)
 {
     struct Case {
@@ -306,12 +306,12 @@ TEST(BondValence, ParameterFileSearchOrder)
     const std::string named = (dir / "named.cif").string(), installed = (dir / "installed.cif").string();
     const std::vector<Case> cases = {
         {"named file wins", true, true, true, true, true, "named"},
-        {"missing named file passed over", true, false, true, true, true, "working"},
+        {"missing named file", true, false, true, true, true, "Cannot open the file " + named + "."},
         {"working directory before installed", false, false, true, true, true, "working"},
         {"installed file last", false, false, false, true, true, "installed"},
-        {"none found", true, false, false, true, false,
-         "Bond-valence parameter file not found (looked for: " + named +
-             ", bvsparm.cif in the working directory, " + installed + ")."},
+        {"none found", false, false, false, true, false,
+         "Bond-valence parameter file not found (looked for: bvsparm.cif in the working directory, " + installed +
+             ")."},
         {"none found, no file named or installed", false, false, false, false, false,
          "Bond-valence parameter file not found (looked for: bvsparm.cif in the working directory)."},
     };

@@ -121,6 +121,86 @@ TEST_F(Cli, StatusAndStreams)
     EXPECT_EQ(entries, 3);
 }
 
+// Summary reports of a structure whose numbers were worked out by hand:
+// rutile with the bundled parameters (Ti-O: Ro 1.815, b 0.37) and a radius
+// that keeps the six nearest oxygens: Ti-O 4 x 1.94857 and 2 x 1.97999 Å,
+// ECoN(Ti) 5.98877, BVS(Ti) 4.06839, BVS(O) 2.03420, GII 0.054.
+TEST_F(Cli, SummaryReportsMatchHandCheckedGoldens)
+{
+    const std::string src = KAVRIN_SOURCE_DIR;
+    for (const std::string side : {"cation", "anion"}) {
+        SCOPED_TRACE(side);
+        CliRun r = RunCli("--max-r 2.5 --side " + side + " '" + src + "/examples/rutile.cif'");
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.err, "");
+        // The elapsed time differs from run to run.
+        std::string out;
+        std::istringstream lines(r.out);
+        for (std::string line; std::getline(lines, line);)
+            out += (line.rfind("  Elapsed time: ", 0) == 0 ? std::string("  Elapsed time: * seconds") : line) + "\n";
+        EXPECT_EQ(out, Slurp(src + "/tests/cli/golden/rutile-max-r-2.5-" + (side == "cation" ? "CC" : "AC") + "-S.out"));
+    }
+}
+
+TEST_F(Cli, CsvAndFilesCarryBomAndCrLf)
+{
+    const std::string cif = std::string(KAVRIN_SOURCE_DIR) + "/examples/rutile.cif";
+    CliRun csv = RunCli("--csv --max-r 2.5 '" + cif + "'");
+    ASSERT_EQ(csv.status, 0) << csv.err;
+    EXPECT_EQ(csv.out.substr(0, 3), "\xEF\xBB\xBF");
+    const std::string head = "Input file: rutile.cif,,,,,,,,,\r\n,,,,,,,,,\r\n";
+    EXPECT_EQ(csv.out.substr(3, head.size()), head);
+
+    const fs::path out = dir_ / "made" / "here";
+    struct Case {
+        std::string args, file;
+    };
+    for (const Case& c : std::vector<Case>{{"", "rutile-CC-S.out"},
+                                           {"--side anion", "rutile-AC-S.out"},
+                                           {"--csv", "rutile-CC-S.csv"},
+                                           {"--csv --side anion", "rutile-AC-S.csv"}}) {
+        SCOPED_TRACE(c.file);
+        CliRun r = RunCli(c.args + " --max-r 2.5 --out '" + out.string() + "' '" + cif + "'");
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out, "");
+        const std::string bytes = Slurp(out / c.file);
+        ASSERT_GT(bytes.size(), 3u);
+        EXPECT_EQ(bytes.substr(0, 3), "\xEF\xBB\xBF");
+        EXPECT_EQ(bytes.substr(bytes.size() - 2), "\r\n");
+        EXPECT_EQ(bytes.find("\n"), bytes.find("\r\n") + 1);
+    }
+    EXPECT_EQ(Slurp(out / "rutile-CC-S.csv"), csv.out);
+}
+
+TEST_F(Cli, RefusedSettingsAndCoordinationFailures)
+{
+    const std::string cif = "'" + std::string(KAVRIN_SOURCE_DIR) + "/examples/rutile.cif'";
+    struct Case {
+        std::string args;
+        int status;
+        std::string err;
+    };
+    const std::vector<Case> cases = {
+        {"--max-r 5.01", 1, "Maximum coordination radius too high.\n"},
+        {"--max-r abc", 1, "Invalid Maximum coordination radius.\n"},
+        {"--max-h 2,5", 1, "Invalid Hydrogen Coordination Radius\n"},
+        {"--end-iteration delta --threshold x", 1, "Invalid maximum \xCE\x94" "Dj difference\n"},
+        {"--mapd-improvement 1%", 1, "Invalid MAPD improvement value\n"},
+        {"--max-r 1.5", 2, "Maximum coordination radius too low for O1.\n"},
+        {"--bvsparm '" + dir_.string() + "/none.cif' --max-r 2.5", 2,
+         "Cannot open the file " + dir_.string() + "/none.cif.\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        CliRun r = RunCli(c.args + " " + cif);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, c.err);
+    }
+    // The largest radius allowed is taken.
+    EXPECT_EQ(RunCli("--max-r 5.0 " + cif).status, 0);
+}
+
 TEST_F(Cli, UsageHelpAndVersion)
 {
     struct Case {
@@ -131,6 +211,8 @@ TEST_F(Cli, UsageHelpAndVersion)
     const std::vector<Case> cases = {
         {"", 1, "", "kavrin-cli: no CIF file given"},
         {"--bogus x.cif", 1, "", "kavrin-cli: unknown option --bogus"},
+        {"--side middle x.cif", 1, "", "kavrin-cli: --side takes cation or anion"},
+        {"--max-r", 1, "", "kavrin-cli: --max-r needs a value"},
         {"--help", 0, "Usage: kavrin-cli", ""},
         {"--version", 0, "kavrin-cli 1.8\n", ""},
     };
