@@ -45,7 +45,8 @@ std::string Supercell(const std::string& cif, int n)
     out << "_cell_length_a " << FF("0.0000", m.va * n) << "\n_cell_length_b " << FF("0.0000", m.vb * n)
         << "\n_cell_length_c " << FF("0.0000", m.vc * n) << "\n_cell_angle_alpha " << m.alpha
         << "\n_cell_angle_beta " << m.beta << "\n_cell_angle_gamma " << m.gamma << "\n";
-    out << "_symmetry_space_group_name_H-M 'P 1'\n";
+    // With the identity as its only operator every site has multiplicity 1.
+    out << "_symmetry_space_group_name_H-M 'P 1'\nloop_\n_symmetry_equiv_pos_as_xyz\n'x,y,z'\n\n";
     out << "loop_\n_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n_atom_site_fract_y\n"
            "_atom_site_fract_z\n_atom_site_occupancy\n";
     int serial = 0;
@@ -86,7 +87,7 @@ void BM_Typical(benchmark::State& state) { RunBothSides(state, Shared + "/cif/be
 void BM_LargeSupercell(benchmark::State& state)
 {
     static const std::string file = [] {
-        const auto path = std::filesystem::temp_directory_path() / "kavrin-bench-grossular-333.cif";
+        const auto path = std::filesystem::temp_directory_path() / "kavrin-bench-grossular-333-v2.cif";
         std::ofstream(path) << Supercell(Shared + "/cif/grossular.cif", 3);
         return path.string();
     }();

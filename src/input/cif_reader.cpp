@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <unordered_map>
 
 #include "input/symmetry.hpp"
 #include "input/text_file.hpp"
@@ -197,13 +198,20 @@ private:
         auto position = [&](const std::string& line) {
             return GetCol(' ', line, rcols[FractX]) + GetCol(' ', line, rcols[FractY]) + GetCol(' ', line, rcols[FractZ]);
         };
+        // Lines by position text, in order, so each line finds its later
+        // partners without comparing it with every other line.
+        std::vector<std::string> positions;
+        std::unordered_map<std::string, std::vector<std::size_t>> byPosition;
+        for (std::size_t i = 0; i < oatoms.size(); ++i) {
+            positions.push_back(position(oatoms[i]));
+            byPosition[positions.back()].push_back(i);
+        }
         std::vector<std::string> fcoord;
         for (std::size_t i = 0; i < oatoms.size(); ++i) {
             if (Contains(oatoms[i], "#")) continue;
             fcoord.push_back(oatoms[i]);
-            const std::string pos = position(oatoms[i]);
-            for (std::size_t j = i + 1; j < oatoms.size(); ++j)
-                if (position(oatoms[j]) == pos) {
+            for (std::size_t j : byPosition[positions[i]])
+                if (j > i) {
                     fcoord.push_back(oatoms[j]);
                     oatoms[j] = "#" + oatoms[j];
                 }
