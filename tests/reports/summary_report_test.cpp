@@ -206,33 +206,63 @@ TEST(SummaryReport, LabelColumnFollowsTheLongestLabel)
 }
 
 // Empty sides still get their column headers, rules and closing lines.
+// Without labels every label column is at its minimum.
 TEST(SummaryReport, NoAtomsGiveTablesWithoutDataLines)
 {
-    Model m = SampleModel();
-    m.AClength = 0;
-    m.AAlength = 0;
-    auto lines = ShortCatList(m);
-    // Without labels both label columns are at their minima: cation 8
-    // (rule 74), anion 7 (rule 41).
-    const std::vector<std::string> expected = {
-        "  Cation  CN    ECoN     EDEV      qX       QX      qX/QX    MAPDL     BVS",
-        " ",
-        "  " + std::string(74, '-'),
-        Spaces(37) + "MAPD: 1.23%" + Spaces(22) + "2.35%",
-        " ",
-        "  " + std::string(41, '-'),
-        "  Anion    qA       QA      qA/QA     BVS",
-        " ",
-        "  " + std::string(41, '-'),
-        Spaces(13) + "MAPD: 0.50%" + Spaces(12) + "10.00%",
-        " ",
-        Spaces(9) + "Global Instability Index: 0.12 v.u.",
-        "  " + std::string(41, '-'),
-        "  Elapsed time: 0.123 seconds",
-        " ",
+    struct Case {
+        const char* name;
+        std::vector<std::string> (*writer)(Model&);
+        std::vector<std::string> tail;  // from the central column header on
     };
-    ASSERT_EQ(lines.size(), SampleHeader().size() + 12 + expected.size());
-    EXPECT_LINES(std::vector<std::string>(lines.end() - static_cast<long>(expected.size()), lines.end()), expected);
+    const std::vector<Case> cases = {
+        // Cation column 8 (rule 74), anion column 7 (rule 44 - 3 = 41).
+        {"cation-centred", ShortCatList,
+         {
+             "  Cation  CN    ECoN     EDEV      qX       QX      qX/QX    MAPDL     BVS",
+             " ",
+             "  " + std::string(74, '-'),
+             Spaces(37) + "MAPD: 1.23%" + Spaces(22) + "2.35%",
+             " ",
+             "  " + std::string(41, '-'),
+             "  Anion    qA       QA      qA/QA     BVS",
+             " ",
+             "  " + std::string(41, '-'),
+             Spaces(13) + "MAPD: 0.50%" + Spaces(12) + "10.00%",
+             " ",
+             Spaces(9) + "Global Instability Index: 0.12 v.u.",
+             "  " + std::string(41, '-'),
+             "  Elapsed time: 0.123 seconds",
+             " ",
+         }},
+        // Anion column 8 (rule 74), cation column 7 (rule 44 - 1 = 43).
+        {"anion-centred", ShortAnList,
+         {
+             "  Anion   CN    ECoN     EDEV     qA        QA      qA/QA    MAPDL     BVS",
+             " ",
+             "  " + std::string(74, '-'),
+             Spaces(37) + "MAPD: 3.21%" + Spaces(21) + "10.00%",
+             " ",
+             "  " + std::string(43, '-'),
+             "  Cation  qX       QX        qX/QX      BVS",
+             " ",
+             "  " + std::string(43, '-'),
+             Spaces(12) + "MAPD: 4.57%" + Spaces(16) + "2.35%",
+             " ",
+             Spaces(12) + "Global Instability Index: 0.12 v.u.",
+             "  " + std::string(43, '-'),
+             "  Elapsed time: 2.000 seconds",
+             " ",
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Model m = SampleModel();
+        m.AClength = 0;
+        m.AAlength = 0;
+        auto lines = c.writer(m);
+        ASSERT_EQ(lines.size(), SampleHeader().size() + 12 + c.tail.size());
+        EXPECT_LINES(std::vector<std::string>(lines.end() - static_cast<long>(c.tail.size()), lines.end()), c.tail);
+    }
 }
 
 }  // namespace
