@@ -242,8 +242,9 @@ void Distortions(Model& m)
             sumS += c.deltaBVS[j];
             sumB += c.effB[j];
         }
-        const extended meanS = sumS / n;
-        const extended meanB = cationCentre ? CommonB : sumB / n;
+        // Each mean is 1/n times the sum, in that order of operations.
+        const extended meanS = (1 / n) * sumS;
+        const extended meanB = cationCentre ? CommonB : (1 / n) * sumB;
         extended sum = 0;
         for (int j = 1; j <= c.Coor; ++j)
             if (c.deltaBVS[j] >= SmallBondValence) sum += std::log(c.deltaBVS[j] / meanS);

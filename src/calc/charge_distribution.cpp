@@ -274,8 +274,16 @@ void Iterate(Model& m, int ca, int eio, bool C2015, Messages& msg)
         bool stop = false;
         if (eio == 0)
             stop = m.DiffMax <= m.Threshold;
-        else if (eio == 1)
+        else if (eio == 1) {
+            // MAPD values that cannot be computed (a zero multiplicity,
+            // charge or ECoN) never improve: more cycles would change nothing.
+            if (std::isnan(gainCentres) || std::isnan(gainLigands)) {
+                msg.Show("Iterate: the MAPD values cannot be computed; the iteration stops after cycle " +
+                         std::to_string(m.iterations) + ".");
+                return;
+            }
             stop = gainCentres < m.MAPDImprovement && gainLigands < m.MAPDImprovement;
+        }
         else if (eio == 2)
             stop = true;
         if (stop) return;

@@ -37,6 +37,17 @@ void SecondSphere(Model& m, int ca, Messages& msg)
     const int candidates = cations ? m.TotACLength : m.TotAALength;
     const extended lower = cations ? static_cast<extended>(m.MaxSDist) : 2e-8L;
     const double prefilter = (static_cast<double>(SphereRadius) + 1e-6) * (static_cast<double>(SphereRadius) + 1e-6);
+    // A point within 5 Å differs from the centre by at most 5 |a*| in x
+    // (|a*| the reciprocal axis length, the norm of a row of TMT), and
+    // likewise in y and z: most records are passed over on that alone.
+    double reach[3];
+    for (int k = 0; k < 3; ++k)
+        reach[k] = static_cast<double>(SphereRadius * std::sqrt(m.TMT[k + 1][1] * m.TMT[k + 1][1] +
+                                                                m.TMT[k + 1][2] * m.TMT[k + 1][2] +
+                                                                m.TMT[k + 1][3] * m.TMT[k + 1][3])) *
+                       (1 + 1e-9) +
+                   1e-7;
+    auto within = [&reach](int k, double diff) { return std::fabs(diff) <= reach[k]; };
 
     for (int i = 1; i <= centres; ++i) {
         TAtoms& centre = records[i];
@@ -45,9 +56,15 @@ void SecondSphere(Model& m, int ca, Messages& msg)
         std::vector<std::string> lines;
         for (int j = 1; j <= candidates; ++j) {
             const TAtoms& other = records[j];
-            for (int a = -1; a <= 1; ++a)
-                for (int b = -1; b <= 1; ++b)
+            const double dx = static_cast<double>(centre.X - other.X), dy = static_cast<double>(centre.Y - other.Y),
+                         dz = static_cast<double>(centre.Z - other.Z);
+            if (!(within(0, dx + 1) || within(0, dx) || within(0, dx - 1))) continue;
+            for (int a = -1; a <= 1; ++a) {
+                if (!within(0, dx - a)) continue;
+                for (int b = -1; b <= 1; ++b) {
+                    if (!within(1, dy - b)) continue;
                     for (int c = -1; c <= 1; ++c) {
+                        if (!within(2, dz - c)) continue;
                         const extended x = other.X + a, y = other.Y + b, z = other.Z + c;
                         if (CartesianSquare(m, static_cast<double>(centre.X - x), static_cast<double>(centre.Y - y),
                                             static_cast<double>(centre.Z - z)) > prefilter)
@@ -62,6 +79,8 @@ void SecondSphere(Model& m, int ca, Messages& msg)
                         auto at = std::lower_bound(lines.begin(), lines.end(), line, LessNoCase);
                         if (at == lines.end() || LessNoCase(line, *at)) lines.insert(at, std::move(line));
                     }
+                }
+            }
         }
         int q = 0;
         for (const std::string& line : lines) {

@@ -266,6 +266,40 @@ TEST(BondValence, BrownDistortionIndex)
     }
 }
 
+// The mean valence and the mean b are formed as (1/n) times the sum: with
+// three bonds this differs from the sum divided by 3 in the last bits.
+TEST(BondValence, BrownMeansAreOneOverNTimesTheSum)
+{
+    struct Case {
+        Side side;
+        std::vector<long double> s, effB;
+    };
+    const Case cases[] = {
+        {Side::Cation, {1, 0.5L, 0.3L}, {0, 0, 0}},
+        {Side::Anion, {0.7L, 0.6L, 0.55L}, {0.37L, 0.4L, 0.41L}},
+    };
+    for (const Case& c : cases) {
+        Model m;
+        TAtoms& a = m.Records(c.side)[1];
+        m.AClength = m.AAlength = 1;
+        a.HasBVS = true;
+        a.Coor = 3;
+        long double sumS = 0, sumB = 0;
+        for (int j = 1; j <= 3; ++j) {
+            a.deltaBVS[j] = c.s[static_cast<std::size_t>(j - 1)];
+            a.effB[j] = c.effB[static_cast<std::size_t>(j - 1)];
+            sumS += a.deltaBVS[j];
+            sumB += a.effB[j];
+        }
+        const long double n = 3, meanS = (1 / n) * sumS;
+        const long double b = c.side == Side::Cation ? 0.37L : (1 / n) * sumB;
+        long double sum = 0;
+        for (int j = 1; j <= 3; ++j) sum += std::log(a.deltaBVS[j] / meanS);
+        Distortions(m);
+        EXPECT_EQ(a.deltaR, -(b / n) * sum) << (c.side == Side::Cation ? "cation" : "anion");
+    }
+}
+
 TEST(BondValence, GlobalInstabilityIndex)
 {
     Model m;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 
@@ -95,6 +96,27 @@ TEST(Calculation, SwitchingSidesGivesWhatAFreshModelGives)
             EXPECT_EQ(Summary(reused), cationFirst);
         }
     }
+}
+
+// Without an operator list every multiplicity is 0, so the charges cannot
+// be distributed: the reports say n/a, and the iteration of a heteroligand
+// polyhedron stops at once instead of cycling on values that never change.
+TEST(Calculation, ZeroMultiplicitiesGiveNaNotEndlessCycles)
+{
+    CifParts p;
+    p.sites = "Ti1 Ti4+ 0.0 0.0 0.0 1.0\nMg1 Mg2+ 0.5 0.5 0.5 1.0\nO1 O2- 0.25 0.25 0.25 1.0\nO2 O2- 0.75 0.75 0.75 1.0\n";
+    Model m;
+    ASSERT_EQ(Read(m, p.Text()), "");
+    m.BVSParmFile = std::string(KAVRIN_SOURCE_DIR) + "/data/bvsparm.cif";
+    m.ShowCations = false;
+    RecordedMessages msg;
+    ASSERT_TRUE(Calculate(m, msg));
+    EXPECT_EQ(m.AA[1].HSPCount, 2);
+    EXPECT_EQ(m.iterations, 1);
+    EXPECT_EQ(msg.shown, std::vector<std::string>{"Iterate: the MAPD values cannot be computed; the iteration stops after cycle 1."});
+    const std::vector<std::string> report = Summary(m);
+    EXPECT_TRUE(std::any_of(report.begin(), report.end(), [](const std::string& l) { return l.find("n/a") != std::string::npos; }));
+    for (const std::string& line : report) EXPECT_EQ(line.find("nan"), std::string::npos) << line;
 }
 
 TEST(Calculation, CoordinationFailureStopsBeforeAnythingElse)
