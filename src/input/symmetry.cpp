@@ -169,6 +169,9 @@ void LoadRecords(Model& m)
         m.SG1.SetCell(11, row, r.AtomSymbol);
         Cartesian(m, r);
     };
+    // Room for every record at once, rather than one growth step per site.
+    if (static_cast<int>(m.AC.size()) <= m.AClength) m.AC.resize(static_cast<std::size_t>(m.AClength) + 1);
+    if (static_cast<int>(m.AA.size()) <= m.AAlength) m.AA.resize(static_cast<std::size_t>(m.AAlength) + 1);
     for (int r = 1; r <= m.AClength; ++r)
         if (!IsAnionRow(m, r)) load(m.AC[r], r, false);
     for (int r = 1; r <= m.AAlength; ++r)
@@ -298,6 +301,10 @@ void LoadGeneratedRecords(Model& m)
         r.occupancy = xStrToFloat(m.SG1.Cell(8, row));
         Cartesian(m, r);
     };
+    const std::size_t cations = static_cast<std::size_t>(m.AClength + m.GACLength) + 1;
+    const std::size_t anions = static_cast<std::size_t>(m.AAlength + m.GAALength) + 1;
+    if (m.AC.size() < cations) m.AC.resize(cations);
+    if (m.AA.size() < anions) m.AA.resize(anions);
     for (int i = 0; i < m.GACLength; ++i) {
         int row = asym + 1 + i;
         if (!IsAnionRow(m, row)) load(m.AC[m.AClength + 1 + i], row, false);

@@ -168,9 +168,18 @@ std::string UpperCase(const std::string& s)
 
 bool LessNoCase(const std::string& x, const std::string& y)
 {
-    std::string ux = UpperCase(x), uy = UpperCase(y);
-    return std::lexicographical_compare(ux.begin(), ux.end(), uy.begin(), uy.end(),
-                                        [](char p, char q) { return static_cast<unsigned char>(p) < static_cast<unsigned char>(q); });
+    // Upper-cased character codes compared in place: sorting long lists
+    // must not copy every text it compares.
+    auto upper = [](char ch) {
+        auto c = static_cast<unsigned char>(ch);
+        return c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 'a' + 'A') : c;
+    };
+    const std::size_t n = std::min(x.size(), y.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        const unsigned char p = upper(x[i]), q = upper(y[i]);
+        if (p != q) return p < q;
+    }
+    return x.size() < y.size();
 }
 
 std::string OrderSymbols(const std::string& text, char sep)
