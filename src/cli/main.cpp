@@ -14,6 +14,7 @@
 #include "input/cif_reader.hpp"
 #include "model/messages.hpp"
 #include "model/model.hpp"
+#include "reports/detailed_report.hpp"
 #include "reports/report_framework.hpp"
 #include "reports/summary_csv.hpp"
 #include "reports/summary_report.hpp"
@@ -115,6 +116,10 @@ int ProcessFile(const Options& opt, const std::string& file, const std::string& 
         const bool cations = m.ShowCations;
         if (opt.csv) {
             Emit(opt, m, SaveCSVLines(m, cations ? 1 : 2, ','), cations ? "-CC-S.csv" : "-AC-S.csv");
+        } else if (opt.detailed) {
+            SetIterationMethod(m);
+            Emit(opt, m, cations ? DetCatList(m, opt.omitZeroWeight, msg) : DetAnList(m, opt.omitZeroWeight, msg),
+                 cations ? "-CC-D.out" : "-AC-D.out");
         } else {
             SetIterationMethod(m);
             Emit(opt, m, cations ? ShortCatList(m) : ShortAnList(m), cations ? "-CC-S.out" : "-AC-S.out");

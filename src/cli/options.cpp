@@ -17,9 +17,12 @@ const char* const UsageText =
     "                           (one line per site, 12 cells separated by tabs)\n"
     "                           and calculate nothing\n"
     "  --side cation|anion      which polyhedra the charge distribution is for\n"
+    "  --detailed               print the detailed report instead of the summary\n"
+    "  --omit-zero-weight       leave zero-weight bonds out of the detailed report\n"
     "  --csv                    print the summary CSV file instead of the report\n"
-    "  --out DIR                write TITLE-CC-S.out (or -AC-S.out, -CC-S.csv,\n"
-    "                           -AC-S.csv) into DIR instead of printing\n"
+    "  --out DIR                write the report or CSV file into DIR instead of\n"
+    "                           printing, named after the CIF file: TITLE-CC-S.out,\n"
+    "                           -AC-S.out, -CC-D.out, -AC-D.out, -CC-S.csv, -AC-S.csv\n"
     "\n"
     "Calculation settings:\n"
     "  --max-r R                maximum coordination radius, Å (default 4.0, at most 5.0)\n"
@@ -94,6 +97,10 @@ ParseResult ParseArguments(const std::vector<std::string>& args)
             ok = flag(o.table);
         } else if (arg == "--csv") {
             ok = flag(o.csv);
+        } else if (arg == "--detailed") {
+            ok = flag(o.detailed);
+        } else if (arg == "--omit-zero-weight") {
+            ok = flag(o.omitZeroWeight);
         } else if (arg == "--nearest-limit") {
             ok = flag(o.nearestLimit);
         } else if (arg == "--exclude-zero-weight") {
@@ -140,7 +147,9 @@ ParseResult ParseArguments(const std::vector<std::string>& args)
         if (!ok) return usage(arg + " takes no value");
         if (missing) return usage(arg + " needs a value");
     }
-    if (r.action == ParseResult::Action::Run && o.files.empty()) return usage("no CIF file given");
+    if (r.action != ParseResult::Action::Run) return r;
+    if (o.csv && o.detailed) return usage("--csv and --detailed cannot go together: the detailed report has no CSV form");
+    if (o.files.empty()) return usage("no CIF file given");
     return r;
 }
 

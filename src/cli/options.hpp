@@ -13,6 +13,8 @@ struct Options {
     bool table = false;        // print the atom-site table only
     bool anionSide = false;    // --side anion
     bool csv = false;          // the CSV file instead of the text report
+    bool detailed = false;     // the detailed report instead of the summary
+    bool omitZeroWeight = false;  // detailed report without zero-weight bonds
     std::string outDir;        // write files here instead of printing
     std::string bvsparm;       // --bvsparm FILE
 

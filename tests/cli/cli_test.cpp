@@ -157,6 +157,8 @@ TEST_F(Cli, CsvAndFilesCarryBomAndCrLf)
     };
     for (const Case& c : std::vector<Case>{{"", "rutile-CC-S.out"},
                                            {"--side anion", "rutile-AC-S.out"},
+                                           {"--detailed", "rutile-CC-D.out"},
+                                           {"--detailed --omit-zero-weight --side anion", "rutile-AC-D.out"},
                                            {"--csv", "rutile-CC-S.csv"},
                                            {"--csv --side anion", "rutile-AC-S.csv"}}) {
         SCOPED_TRACE(c.file);
@@ -213,6 +215,7 @@ TEST_F(Cli, UsageHelpAndVersion)
         {"--bogus x.cif", 1, "", "kavrin-cli: unknown option --bogus"},
         {"--side middle x.cif", 1, "", "kavrin-cli: --side takes cation or anion"},
         {"--max-r", 1, "", "kavrin-cli: --max-r needs a value"},
+        {"--csv --detailed x.cif", 1, "", "kavrin-cli: --csv and --detailed cannot go together"},
         {"--help", 0, "Usage: kavrin-cli", ""},
         {"--version", 0, "kavrin-cli 1.8\n", ""},
     };

@@ -1,0 +1,32 @@
+// The detailed charge-distribution reports: polyhedron by polyhedron, the
+// ligands with distances and bond weights (split into subpolyhedra where
+// there are several), how the charges of one kind of atom are spread over
+// the atoms of the other kind, the bond valences, and a synopsis.
+//
+// Both writers build the same six blocks from two points of view: the
+// central atoms are the cations for DetCatList and the anions for DetAnList.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "model/messages.hpp"
+#include "model/model.hpp"
+
+namespace kavrin {
+
+// Cation-centred detailed report (report kind 1); sets CurrentResults.
+// Omit leaves the bonds of weight at most 0.001 out of the polyhedra and
+// the distribution around the cations (never the first line of an atom).
+// A ligand anion that received no charge is named through msg, once per
+// bond, and the report goes on.
+std::vector<std::string> DetCatList(Model& m, bool Omit, Messages& msg);
+// Anion-centred detailed report (report kind 3); sets CurrentResults.
+std::vector<std::string> DetAnList(Model& m, bool Omit, Messages& msg);
+
+// The block titles of a detailed report (kind 1 or 3) in report order, as
+// written in the report, where each stands exactly once; nothing for other
+// kinds. The main window offers them as sections of the shown text.
+std::vector<std::string> DetailedSectionTitles(int kind);
+
+}  // namespace kavrin
