@@ -14,7 +14,10 @@
 #include "input/cif_reader.hpp"
 #include "model/messages.hpp"
 #include "model/model.hpp"
+#include "geometry/geometry_run.hpp"
 #include "reports/detailed_report.hpp"
+#include "reports/geometry_csv.hpp"
+#include "reports/geometry_report.hpp"
 #include "reports/report_framework.hpp"
 #include "reports/summary_csv.hpp"
 #include "reports/summary_report.hpp"
@@ -114,7 +117,15 @@ int ProcessFile(const Options& opt, const std::string& file, const std::string& 
         m.InstalledBVSParmFile = installedParameters;
         if (!Calculate(m, msg)) return ExitMessage;
         const bool cations = m.ShowCations;
-        if (opt.csv) {
+        if (opt.geometry) {
+            if (!RunGeometry(m, msg)) return ExitMessage;
+            if (opt.csv)
+                Emit(opt, m, SavePolGeomCSVLines(m, cations ? 1 : 2, ','), cations ? "-CC-SP.csv" : "-AC-SP.csv");
+            else if (opt.detailed)
+                Emit(opt, m, cations ? LoadCatBonds(m) : LoadAnBonds(m), cations ? "-CC-D.pol" : "-AC-D.pol");
+            else
+                Emit(opt, m, cations ? LoadShortCatBonds(m) : LoadShortAnBonds(m), cations ? "-CC-S.pol" : "-AC-S.pol");
+        } else if (opt.csv) {
             Emit(opt, m, SaveCSVLines(m, cations ? 1 : 2, ','), cations ? "-CC-S.csv" : "-AC-S.csv");
         } else if (opt.detailed) {
             SetIterationMethod(m);

@@ -17,12 +17,17 @@ const char* const UsageText =
     "                           (one line per site, 12 cells separated by tabs)\n"
     "                           and calculate nothing\n"
     "  --side cation|anion      which polyhedra the charge distribution is for\n"
+    "  --geometry               also analyse the coordination geometry (faces,\n"
+    "                           volumes, circumsphere, ideal polyhedra) and print\n"
+    "                           the geometry report instead\n"
     "  --detailed               print the detailed report instead of the summary\n"
     "  --omit-zero-weight       leave zero-weight bonds out of the detailed report\n"
     "  --csv                    print the summary CSV file instead of the report\n"
     "  --out DIR                write the report or CSV file into DIR instead of\n"
     "                           printing, named after the CIF file: TITLE-CC-S.out,\n"
-    "                           -AC-S.out, -CC-D.out, -AC-D.out, -CC-S.csv, -AC-S.csv\n"
+    "                           -AC-S.out, -CC-D.out, -AC-D.out, -CC-S.csv, -AC-S.csv;\n"
+    "                           with --geometry -CC-S.pol, -AC-S.pol, -CC-D.pol,\n"
+    "                           -AC-D.pol, -CC-SP.csv, -AC-SP.csv\n"
     "\n"
     "Calculation settings:\n"
     "  --max-r R                maximum coordination radius, Å (default 4.0, at most 5.0)\n"
@@ -37,6 +42,10 @@ const char* const UsageText =
     "  --mapd-improvement X     MAPD improvement limit, % (default 1.0)\n"
     "  --non-iterated           do not iterate the weighted average distance\n"
     "  --chardi                 use the CHARDI2015 iteration method\n"
+    "  --min-dih X              smallest dihedral angle for merging adjacent faces\n"
+    "                           into a flat face, degrees (150-180, default 170)\n"
+    "  --max-split-dist X       largest distance between atoms in split positions,\n"
+    "                           Å (0.2-1.5, default 0.8)\n"
     "  --bvsparm FILE           bond-valence parameter file (default: bvsparm.cif in\n"
     "                           the working directory, else the file installed with\n"
     "                           the program)\n"
@@ -97,6 +106,8 @@ ParseResult ParseArguments(const std::vector<std::string>& args)
             ok = flag(o.table);
         } else if (arg == "--csv") {
             ok = flag(o.csv);
+        } else if (arg == "--geometry") {
+            ok = flag(o.geometry);
         } else if (arg == "--detailed") {
             ok = flag(o.detailed);
         } else if (arg == "--omit-zero-weight") {
@@ -125,6 +136,10 @@ ParseResult ParseArguments(const std::vector<std::string>& args)
             if (!missing && o.bvsparm.empty()) return usage("--bvsparm needs a file");
         } else if (arg == "--max-r") {
             o.maxR = value();
+        } else if (arg == "--min-dih") {
+            o.minDih = value();
+        } else if (arg == "--max-split-dist") {
+            o.maxSplitDist = value();
         } else if (arg == "--max-h") {
             o.maxH = value();
         } else if (arg == "--threshold") {
@@ -148,7 +163,7 @@ ParseResult ParseArguments(const std::vector<std::string>& args)
         if (missing) return usage(arg + " needs a value");
     }
     if (r.action != ParseResult::Action::Run) return r;
-    if (o.csv && o.detailed) return usage("--csv and --detailed cannot go together: the detailed report has no CSV form");
+    if (o.csv && o.detailed && !o.geometry) return usage("--csv and --detailed cannot go together: the detailed report has no CSV form");
     if (o.files.empty()) return usage("no CIF file given");
     return r;
 }
@@ -165,6 +180,19 @@ std::optional<std::string> ApplySettings(const Options& opt, Model& m)
         auto v = TryStrToFloat(*opt.maxH);
         if (!v) return std::string("Invalid Hydrogen Coordination Radius");
         m.MaxH = static_cast<double>(*v);
+    }
+    if (opt.minDih) {
+        auto v = TryStrToFloat(*opt.minDih);
+        if (!v) return std::string("Invalid minimum dihedral angle.");
+        m.MinDih = static_cast<double>(*v);
+        if (m.MinDih < 150 || m.MinDih > 180) return std::string("Invalid minimum dihedral angle (150-180°)");
+    }
+    if (opt.maxSplitDist) {
+        auto v = TryStrToFloat(*opt.maxSplitDist);
+        if (!v) return std::string("Invalid maximum distance for split positions.");
+        m.MaxSDist = static_cast<double>(*v);
+        if (m.MaxSDist < 0.2 || m.MaxSDist > 1.5)
+            return std::string("Invalid maximum distance for split positions (0.2-1.5)");
     }
     if (opt.threshold) {
         auto v = TryStrToFloat(*opt.threshold);

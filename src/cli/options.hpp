@@ -15,11 +15,12 @@ struct Options {
     bool csv = false;          // the CSV file instead of the text report
     bool detailed = false;     // the detailed report instead of the summary
     bool omitZeroWeight = false;  // detailed report without zero-weight bonds
+    bool geometry = false;     // the coordination-geometry run and its reports
     std::string outDir;        // write files here instead of printing
     std::string bvsparm;       // --bvsparm FILE
 
     // Calculation settings given on the command line, as typed.
-    std::optional<std::string> maxR, maxH, threshold, mapdImprovement;
+    std::optional<std::string> maxR, maxH, threshold, mapdImprovement, minDih, maxSplitDist;
     std::optional<int> endIteration;
     bool nearestLimit = false;
     bool excludeZeroWeight = false;

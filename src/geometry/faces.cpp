@@ -1,0 +1,420 @@
+#include "geometry/faces.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <map>
+#include <set>
+#include <utility>
+
+#include "model/number_text.hpp"
+#include "model/text_helpers.hpp"
+
+namespace kavrin {
+
+namespace {
+
+// A polyhedron with more volume triangles than this is refused.
+constexpr int MaxVolumeTriangles = MaxFaces;
+// Coordinates of the renumbered vertices are rounded to this pattern, so all
+// face geometry works on the same numbers the records keep.
+const char* const CoordPattern = "0.00000000";
+
+struct NoCaseLess {
+    bool operator()(const std::string& a, const std::string& b) const { return LessNoCase(a, b); }
+};
+using SortedTexts = std::set<std::string, NoCaseLess>;
+
+// A candidate triangle: its vertices in the order of its text.
+struct Triangle {
+    std::array<int, 3> v{};
+    std::string text;
+};
+
+// A four-cornered face: its vertex list, the two triangles that stand for it
+// in the volume, and whether its corners lie in one plane.
+struct FourVFace {
+    std::string list;
+    std::array<int, 4> v{};
+    std::string triangle1, triangle2;
+    bool coplanar = false;
+};
+
+// Vertex numbers ordered as their texts are (1, 10, 2), each once.
+std::vector<int> SortedAsText(std::vector<int> vertices)
+{
+    std::sort(vertices.begin(), vertices.end(),
+              [](int a, int b) { return LessNoCase(std::to_string(a), std::to_string(b)); });
+    vertices.erase(std::unique(vertices.begin(), vertices.end()), vertices.end());
+    return vertices;
+}
+
+std::string Joined(const std::vector<int>& vertices)
+{
+    std::string out;
+    for (int v : vertices) out += (out.empty() ? "" : " ") + std::to_string(v);
+    return out;
+}
+
+std::vector<std::string> Fields(const std::string& text)
+{
+    std::vector<std::string> out;
+    std::string field;
+    for (char ch : text) {
+        if (ch == ' ') {
+            if (!field.empty()) out.push_back(field);
+            field.clear();
+        } else {
+            field += ch;
+        }
+    }
+    if (!field.empty()) out.push_back(field);
+    return out;
+}
+
+Triangle MakeTriangle(int i, int j, int k)
+{
+    const std::vector<int> s = SortedAsText({i, j, k});
+    return {{s[0], s[1], s[2]}, Joined(s)};
+}
+
+struct Vec {
+    extended x, y, z;
+};
+Vec operator-(const Vec& a, const Vec& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+Vec Cross(const Vec& a, const Vec& b)
+{
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+extended Dot(const Vec& a, const Vec& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+
+Vec Fractional(const PolyhedronWork& w, int v) { return {w.LA[v].X, w.LA[v].Y, w.LA[v].Z}; }
+TMPoint FractionalPoint(const PolyhedronWork& w, int v) { return {w.LA[v].X, w.LA[v].Y, w.LA[v].Z}; }
+
+// The quadrilateral i, j, k, l split along a diagonal through i: returns
+// {A, B, C} so that the two halves are A-i-C and B-i-C.
+std::array<int, 3> GetDiagonal(const PolyhedronWork& w, int i, int j, int k, int l)
+{
+    const Vec Pi = Fractional(w, i);
+    const Vec D1 = Fractional(w, j) - Pi, D2 = Fractional(w, k) - Pi, D3 = Fractional(w, l) - Pi;
+    if (Dot(Cross(D1, D2), Cross(D1, D3)) < 0) return {k, l, j};  // k and l on either side of i-j
+    if (Dot(Cross(D2, D1), Cross(D2, D3)) < 0) return {j, l, k};  // j and l on either side of i-k
+    return {j, k, l};
+}
+
+// True when k and l lie on the same side of the line i-j.
+bool GetHexagonalFaceHalf(const PolyhedronWork& w, int i, int j, int k, int l)
+{
+    const Vec Pi = Fractional(w, i);
+    const Vec D1 = Fractional(w, j) - Pi, D2 = Fractional(w, k) - Pi, D3 = Fractional(w, l) - Pi;
+    return Dot(Cross(D1, D2), Cross(D1, D3)) > 0;
+}
+
+// Merges split positions (with cs) and renumbers the vertices 1..ligands in
+// the text order of their lines "label CX CY CZ X Y Z", coordinates rounded
+// to 8 decimals.
+void LoadVertices(const Model& m, PolyhedronWork& w, bool cs)
+{
+    const extended bound = cs ? static_cast<extended>(m.MaxSDist) : 0;
+    auto coords = [](extended cx, extended cy, extended cz, extended x, extended y, extended z) {
+        std::string out;
+        for (extended v : {cx, cy, cz, x, y, z}) out += " " + FF(CoordPattern, v);
+        return out;
+    };
+    SortedTexts lines;
+    std::set<int> split;  // vertices that took part in a merged pair
+    for (int i = 1; i <= w.ligands; ++i)
+        for (int j = i + 1; j <= w.ligands; ++j) {
+            const TLigand& a = w.LA[i];
+            const TLigand& b = w.LA[j];
+            if (DistanceXYZ(a.CX, a.CY, a.CZ, b.CX, b.CY, b.CZ) < bound) {
+                lines.insert(std::to_string(i) + "-" + std::to_string(j) +
+                             coords((a.CX + b.CX) / 2, (a.CY + b.CY) / 2, (a.CZ + b.CZ) / 2, (a.X + b.X) / 2,
+                                    (a.Y + b.Y) / 2, (a.Z + b.Z) / 2));
+                split.insert(i);
+                split.insert(j);
+            }
+        }
+    for (int i = 1; i <= w.ligands; ++i) {
+        if (split.count(i)) continue;
+        const TLigand& a = w.LA[i];
+        lines.insert(std::to_string(i) + coords(a.CX, a.CY, a.CZ, a.X, a.Y, a.Z));
+    }
+    w.ligands = static_cast<int>(lines.size());
+    int k = 0;
+    for (const std::string& line : lines) {
+        const std::vector<std::string> f = Fields(line);
+        TLigand& v = w.LA[++k];
+        v.FaceLabel = f[0];
+        v.CX = xStrToFloat(f[1]);
+        v.CY = xStrToFloat(f[2]);
+        v.CZ = xStrToFloat(f[3]);
+        v.X = xStrToFloat(f[4]);
+        v.Y = xStrToFloat(f[5]);
+        v.Z = xStrToFloat(f[6]);
+    }
+}
+
+// The two hexagons of a hexagonal prism whose hexagons lie at one fractional
+// x (or y, or z), or nothing. Each hexagon is sorted as text.
+bool HexagonalPrism(const PolyhedronWork& w, std::vector<int>& up, std::vector<int>& low)
+{
+    if (w.ligands != 12) return false;
+    for (int axis = 0; axis < 3; ++axis) {
+        auto coord = [&w, axis](int v) { return axis == 0 ? w.LA[v].X : axis == 1 ? w.LA[v].Y : w.LA[v].Z; };
+        std::vector<int> u{1}, l;
+        for (int v = 2; v <= 12; ++v) (std::fabs(coord(v) - coord(1)) < 0.001L ? u : l).push_back(v);
+        if (u.size() == 6 && l.size() == 6) {
+            up = SortedAsText(u);
+            low = SortedAsText(l);
+            return true;
+        }
+    }
+    return false;
+}
+
+// Each hexagon as two four-cornered halves on either side of the diagonal
+// from its first vertex to the vertex farthest from it.
+void HexagonHalves(const PolyhedronWork& w, const std::vector<int>& hexagon, std::vector<FourVFace>& fourV)
+{
+    const int t1 = hexagon[0];
+    int t2 = hexagon[1];
+    for (std::size_t q = 2; q < hexagon.size(); ++q)
+        if (Distance(w, t1, hexagon[q]) > Distance(w, t1, t2)) t2 = hexagon[q];
+    std::vector<int> s;
+    for (std::size_t q = 1; q < hexagon.size(); ++q)
+        if (hexagon[q] != t2) s.push_back(hexagon[q]);
+    for (int i = 0; i < 3; ++i)
+        for (int j = i + 1; j < 4; ++j) {
+            if (!GetHexagonalFaceHalf(w, t1, t2, s[i], s[j])) continue;
+            const std::vector<int> four = SortedAsText({t1, t2, s[i], s[j]});
+            fourV.push_back({Joined(four),
+                             {four[0], four[1], four[2], four[3]},
+                             MakeTriangle(t1, t2, s[i]).text,
+                             MakeTriangle(t2, s[i], s[j]).text,
+                             false});
+            break;
+        }
+}
+
+bool AllIn(const std::array<int, 3>& t, const std::vector<int>& set)
+{
+    return std::all_of(t.begin(), t.end(),
+                       [&set](int v) { return std::find(set.begin(), set.end(), v) != set.end(); });
+}
+
+// Pairs of candidates that share an edge and meet flat, or at MinDih or
+// more, become four-cornered faces, in candidate order.
+void FlatFaces(const Model& m, const PolyhedronWork& w, const std::vector<Triangle>& candidates,
+               std::vector<FourVFace>& fourV)
+{
+    // Triangles already standing in a four-cornered face take part in no
+    // further pair; triangles are matched as whole entries, so "1 6 7" is
+    // not taken for "11 6 7".
+    std::set<std::string> inFourV;
+    // Only pairs with a common edge can merge; the others are passed over
+    // without effect, so visiting just those keeps the outcome.
+    std::map<std::pair<int, int>, std::vector<int>> byEdge;
+    auto edge = [](int a, int b) { return std::make_pair(std::min(a, b), std::max(a, b)); };
+    for (int t = 0; t < static_cast<int>(candidates.size()); ++t) {
+        const auto& v = candidates[t].v;
+        byEdge[edge(v[0], v[1])].push_back(t);
+        byEdge[edge(v[0], v[2])].push_back(t);
+        byEdge[edge(v[1], v[2])].push_back(t);
+    }
+    for (int a = 0; a < static_cast<int>(candidates.size()); ++a) {
+        const Triangle& T = candidates[a];
+        std::vector<int> partners;
+        for (auto [i, j] : {std::pair{0, 1}, std::pair{0, 2}, std::pair{1, 2}})
+            for (int b : byEdge[edge(T.v[i], T.v[j])])
+                if (b > a) partners.push_back(b);
+        std::sort(partners.begin(), partners.end());
+        for (int b : partners) {
+            if (inFourV.count(T.text)) break;
+            const Triangle& U = candidates[b];
+            if (inFourV.count(U.text)) continue;
+            // The common edge in the order of T, and the vertex of each
+            // triangle off it.
+            std::vector<int> common;
+            int p = 0, r = 0;
+            for (int x : T.v) {
+                if (std::find(U.v.begin(), U.v.end(), x) != U.v.end())
+                    common.push_back(x);
+                else
+                    p = x;
+            }
+            for (int x : U.v)
+                if (std::find(T.v.begin(), T.v.end(), x) == T.v.end()) r = x;
+            const int e1 = common[0], e2 = common[1];
+            const extended DihAngle = DihedralAngle(m, FractionalPoint(w, p), FractionalPoint(w, r),
+                                                    FractionalPoint(w, e1), FractionalPoint(w, e2));
+            if (!(DihAngle < 2e-6L || DihAngle >= static_cast<extended>(m.MinDih))) continue;
+            const std::vector<int> four = SortedAsText({p, r, e1, e2});
+            extended Cop = 0;
+            if (DihAngle >= 0 && DihAngle <= 179.9999998L) Cop = Coplanar(w, four[0], four[1], four[2], four[3]);
+            FourVFace face;
+            face.list = Joined(four);
+            face.v = {four[0], four[1], four[2], four[3]};
+            face.coplanar = std::fabs(Cop) < 1e-5L || DihAngle >= 179.9999998L;
+            if (face.coplanar) {
+                const auto [A, B, C] = GetDiagonal(w, p, r, e1, e2);
+                face.triangle1 = MakeTriangle(A, p, C).text;
+                face.triangle2 = MakeTriangle(B, p, C).text;
+            } else {
+                face.triangle1 = T.text;
+                face.triangle2 = U.text;
+            }
+            if (!fourV.empty() && fourV.back().list == face.list) continue;
+            inFourV.insert(face.triangle1);
+            inFourV.insert(face.triangle2);
+            fourV.push_back(std::move(face));
+        }
+    }
+}
+
+}  // namespace
+
+std::string VertexList(std::vector<int> vertices) { return Joined(SortedAsText(std::move(vertices))); }
+
+void InitializeFaces(Model& m)
+{
+    for (Side side : {Side::Cation, Side::Anion}) {
+        Seq<TAtoms>& records = m.Records(side);
+        const int count = side == Side::Cation ? m.AClength : m.AAlength;
+        for (int i = 1; i <= count; ++i) {
+            TAtoms& r = records[i];
+            r.FacesNo = 0;
+            r.VolFaces = 0;
+            r.IPFaces = 0;
+            for (int e = 1; e <= MaxFaces; ++e) {
+                r.Faces[e].clear();
+                r.CPFaces[e].clear();
+                r.AdjacentFaces[e].clear();
+                r.DAngles[e].clear();
+                r.PartVolumes[e] = 0;
+            }
+        }
+    }
+}
+
+bool TrueFace(const PolyhedronWork& w, int i, int j, int k)
+{
+    const TLigand& a = w.LA[i];
+    const TLigand& b = w.LA[j];
+    const TLigand& c = w.LA[k];
+    int below = 0, above = 0;
+    for (int h = 0; h <= w.ligands; ++h) {
+        if (h == i || h == j || h == k) continue;
+        const TLigand& p = w.LA[h];
+        const int side = WhichSide(a.X, a.Y, a.Z, b.X, b.Y, b.Z, c.X, c.Y, c.Z, p.X, p.Y, p.Z);
+        if (side < 0) ++below;
+        if (side > 0) ++above;
+        if (below && above) return false;
+    }
+    return true;
+}
+
+bool GetFaces(Model& m, PolyhedronWork& w, int ca, int index, bool cs)
+{
+    TAtoms& rec = (ca == 1 ? m.AC : m.AA)[index];
+    w.TMFaces = false;
+
+    LoadVertices(m, w, cs);
+    if (!cs)
+        for (int k = 1; k <= w.ligands; ++k) {
+            rec.SplitTable[k] = w.LA[k].FaceLabel;
+            rec.SBondCoorX[k] = w.LA[k].X;
+            rec.SBondCoorY[k] = w.LA[k].Y;
+            rec.SBondCoorZ[k] = w.LA[k].Z;
+        }
+
+    // Candidate triangles, in the text order of their vertex lists.
+    std::vector<Triangle> candidates;
+    for (int i = 1; i <= w.ligands; ++i)
+        for (int j = i + 1; j <= w.ligands; ++j)
+            for (int k = j + 1; k <= w.ligands; ++k)
+                if (TrueFace(w, i, j, k)) candidates.push_back(MakeTriangle(i, j, k));
+    std::sort(candidates.begin(), candidates.end(),
+              [](const Triangle& a, const Triangle& b) { return LessNoCase(a.text, b.text); });
+
+    std::vector<FourVFace> fourV;
+    SortedTexts closed;
+    std::vector<int> up, low;
+    if (HexagonalPrism(w, up, low)) {
+        // The hexagons are taken whole, as two halves each; the side faces
+        // stay as the triangles found.
+        HexagonHalves(w, up, fourV);
+        HexagonHalves(w, low, fourV);
+        for (const Triangle& t : candidates)
+            if (!AllIn(t.v, up) && !AllIn(t.v, low)) closed.insert(t.text);
+    } else {
+        FlatFaces(m, w, candidates, fourV);
+        // A candidate stays a face of its own unless a four-cornered face
+        // holds it as one of its triangles or, when flat, holds all three of
+        // its corners.
+        std::set<std::string> covered;
+        for (const FourVFace& f : fourV) {
+            covered.insert(f.triangle1);
+            covered.insert(f.triangle2);
+            if (f.coplanar)
+                for (int skip = 0; skip < 4; ++skip) {
+                    std::vector<int> three;
+                    for (int q = 0; q < 4; ++q)
+                        if (q != skip) three.push_back(f.v[q]);
+                    covered.insert(VertexList(three));
+                }
+        }
+        for (const Triangle& t : candidates)
+            if (!covered.count(t.text)) closed.insert(t.text);
+    }
+    for (const FourVFace& f : fourV) closed.insert(f.list);
+
+    // Volume triangles: a four-cornered face gives the two triangles of its
+    // first record, a triangle itself.
+    std::vector<std::string> volumeTriangles;
+    for (const std::string& face : closed) {
+        if (CountBlanks(face) == 3) {
+            const auto f = std::find_if(fourV.begin(), fourV.end(),
+                                        [&face](const FourVFace& x) { return x.list == face; });
+            volumeTriangles.push_back(f->triangle1);
+            volumeTriangles.push_back(f->triangle2);
+        } else {
+            volumeTriangles.push_back(face);
+        }
+    }
+
+    if (static_cast<int>(volumeTriangles.size()) > MaxVolumeTriangles) {
+        w.TMFaces = true;
+        return false;
+    }
+    if (cs) {
+        rec.IPFaces = static_cast<int>(closed.size());
+        return true;
+    }
+    rec.FacesNo = static_cast<int>(closed.size());
+    int n = 0;
+    for (const std::string& face : closed) rec.Faces[++n] = face;
+    rec.VolFaces = static_cast<int>(volumeTriangles.size());
+    n = 0;
+    for (const std::string& t : volumeTriangles) rec.CPFaces[++n] = t;
+    return true;
+}
+
+void FixFaces(Model& m, int ca, int index)
+{
+    TAtoms& rec = (ca == 1 ? m.AC : m.AA)[index];
+    std::vector<std::string> display;
+    for (int i = 1; i <= rec.FacesNo; ++i) {
+        std::string labels;
+        for (const std::string& k : Fields(rec.Faces[i]))
+            labels += (labels.empty() ? "" : " ") + rec.SplitTable[static_cast<std::size_t>(std::stoi(k))];
+        display.push_back(labels);
+        // A blank entry after each four-cornered face keeps the display
+        // entries in step with the volume triangles.
+        if (CountBlanks(rec.Faces[i]) == 3) display.push_back(" ");
+    }
+    rec.DispFacesNo = static_cast<int>(display.size());
+    for (int i = 1; i <= rec.DispFacesNo; ++i) rec.Faces[i] = display[i - 1];
+}
+
+}  // namespace kavrin

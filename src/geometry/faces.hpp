@@ -1,0 +1,52 @@
+// The faces of one coordination polyhedron: the convex hull of its ligands
+// as seen from the central atom. Triangles that leave every other vertex and
+// the centre on one side are candidates; pairs of candidates that meet flat
+// (or nearly so, MinDih) across a common edge become one four-cornered face;
+// every final face is also written as one or two volume triangles.
+//
+// Vertex numbers in face texts are written as decimal integers, sorted as
+// text and joined by single blanks ("1 10 2" for the vertices 1, 2, 10).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "geometry/primitives.hpp"
+#include "model/model.hpp"
+
+namespace kavrin {
+
+// Clears FacesNo, VolFaces, IPFaces and entries 1..100 of Faces, CPFaces,
+// AdjacentFaces, DAngles and PartVolumes of every asymmetric-unit record of
+// both sides (AC[1..AClength], AA[1..AAlength]). Run before each geometry run.
+void InitializeFaces(Model& m);
+
+// Finds the faces of the polyhedron loaded in w (LA[0] the central atom,
+// LA[1..ligands] the ligands in bond order, fractional and Cartesian) for
+// record AC[index] (ca = 1) or AA[index] (any other ca).
+// - Renumbers the vertices by label text, coordinates rounded to 8 decimals,
+//   and leaves them in w.LA / w.ligands; with cs, vertices closer than
+//   MaxSDist are first merged into one averaged vertex labelled "i-j".
+// - cs = false fills SplitTable, SBondCoorX/Y/Z (1..vertex count), then
+//   FacesNo, Faces, VolFaces, CPFaces of the record.
+// - cs = true fills only IPFaces (faces of the merged polyhedron).
+// Returns false when the polyhedron has more than 100 volume triangles: then
+// w.TMFaces is set and no face field was written (SplitTable and SBondCoor
+// may have been); the caller shows the face-limit message and ends the run.
+bool GetFaces(Model& m, PolyhedronWork& w, int ca, int index, bool cs);
+
+// True when the triangle of vertices i, j, k of w leaves the other vertices
+// and the central atom (LA[0]) on one side of its plane (points on the plane
+// do not count).
+bool TrueFace(const PolyhedronWork& w, int i, int j, int k);
+
+// The vertex list text of the given vertex numbers: sorted as text, each
+// once, joined by single blanks.
+std::string VertexList(std::vector<int> vertices);
+
+// Rewrites Faces of AC[index] (ca = 1) or AA[index] into display form: each
+// vertex number replaced by its SplitTable label, a single-blank entry after
+// every four-vertex face; DispFacesNo is the new entry count (= VolFaces).
+void FixFaces(Model& m, int ca, int index);
+
+}  // namespace kavrin

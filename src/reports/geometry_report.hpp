@@ -1,0 +1,27 @@
+// The coordination-geometry reports: a summary with one line per central
+// atom, and a detailed report that lists every polyhedron with its ligands,
+// centroid, fitted sphere, faces, volumes and distortions, closed by a
+// synopsis table.
+//
+// The Cat writers take the cations (AC) as central atoms, the An writers the
+// anions (AA); only the asymmetric unit is listed. The front end sets
+// ShowingPolGeom before calling them, so the header carries no formula lines.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "model/model.hpp"
+
+namespace kavrin {
+
+// Cation-centred summary (report kind 6); sets CurrentResults.
+std::vector<std::string> LoadShortCatBonds(Model& m);
+// Anion-centred summary (report kind 8); sets CurrentResults.
+std::vector<std::string> LoadShortAnBonds(Model& m);
+// Cation-centred detailed report (report kind 5); sets CurrentResults.
+std::vector<std::string> LoadCatBonds(Model& m);
+// Anion-centred detailed report (report kind 7); sets CurrentResults.
+std::vector<std::string> LoadAnBonds(Model& m);
+
+}  // namespace kavrin

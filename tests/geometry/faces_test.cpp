@@ -1,0 +1,466 @@
+#include "geometry/faces.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "calc/driver.hpp"
+#include "model/text_helpers.hpp"
+#include "support/cif_fixture.hpp"
+
+namespace kavrin::test {
+namespace {
+
+struct Offset {
+    double x, y, z;  // Å from the central atom
+};
+
+// One polyhedron in a cubic cell: the central atom at the cell centre, the
+// ligands at the given Cartesian offsets, loaded as the volume step loads
+// them (LA[0] the centre, LA[1..n] the ligands in bond order).
+struct Polyhedron {
+    Model m;
+    PolyhedronWork w;
+};
+
+Polyhedron Load(const std::vector<Offset>& ligands, double edge = 10)
+{
+    Polyhedron p;
+    for (int i = 1; i <= 3; ++i) {
+        p.m.TM[i][i] = edge;
+        p.m.TMT[i][i] = 1 / static_cast<extended>(edge);
+    }
+    p.m.AClength = 1;
+    auto put = [&](TLigand& l, extended x, extended y, extended z) {
+        l.X = x;
+        l.Y = y;
+        l.Z = z;
+        l.CX = edge * x;
+        l.CY = edge * y;
+        l.CZ = edge * z;
+    };
+    put(p.w.LA[0], 0.5L, 0.5L, 0.5L);
+    p.w.CA = p.w.LA[0];
+    for (std::size_t j = 0; j < ligands.size(); ++j)
+        put(p.w.LA[j + 1], 0.5L + ligands[j].x / edge, 0.5L + ligands[j].y / edge, 0.5L + ligands[j].z / edge);
+    p.w.ligands = static_cast<int>(ligands.size());
+    return p;
+}
+
+// Sum of the tetrahedra centre + volume triangle, from the renumbered
+// vertices GetFaces leaves in LA.
+double Volume(const TAtoms& r, const PolyhedronWork& w)
+{
+    const TLigand& c = w.LA[0];
+    double v = 0;
+    for (int h = 1; h <= r.VolFaces; ++h) {
+        const TLigand& a = w.LA[std::stoi(GetCol(' ', r.CPFaces[h], 0))];
+        const TLigand& b = w.LA[std::stoi(GetCol(' ', r.CPFaces[h], 1))];
+        const TLigand& d = w.LA[std::stoi(GetCol(' ', r.CPFaces[h], 2))];
+        v += static_cast<double>(std::fabs(Determinant(a.CX - c.CX, a.CY - c.CY, a.CZ - c.CZ, b.CX - c.CX,
+                                                       b.CY - c.CY, b.CZ - c.CZ, d.CX - c.CX, d.CY - c.CY,
+                                                       d.CZ - c.CZ))) /
+             6;
+    }
+    return v;
+}
+
+std::vector<std::string> Entries(const Seq<std::string>& list, int count)
+{
+    std::vector<std::string> out;
+    for (int i = 1; i <= count; ++i) out.push_back(list[i]);
+    return out;
+}
+
+int FourVertexFaces(const TAtoms& r)
+{
+    int n = 0;
+    for (int i = 1; i <= r.FacesNo; ++i) n += CountBlanks(r.Faces[i]) == 3;
+    return n;
+}
+
+std::vector<Offset> Octahedron(double d)
+{
+    return {{d, 0, 0}, {-d, 0, 0}, {0, d, 0}, {0, -d, 0}, {0, 0, d}, {0, 0, -d}};
+}
+
+// Vertices (±1, ±1, 0), (±1, 0, ±1), (0, ±1, ±1): 8 triangles, 6 squares.
+std::vector<Offset> Cuboctahedron()
+{
+    std::vector<Offset> v;
+    for (double s1 : {-1.0, 1.0})
+        for (double s2 : {-1.0, 1.0}) {
+            v.push_back({s1, s2, 0});
+            v.push_back({s1, 0, s2});
+            v.push_back({0, s1, s2});
+        }
+    return v;
+}
+
+std::vector<Offset> Icosahedron()
+{
+    const double g = (1 + std::sqrt(5.0)) / 2;
+    std::vector<Offset> v;
+    for (double s1 : {-1.0, 1.0})
+        for (double s2 : {-1.0, 1.0}) {
+            v.push_back({0, s1, s2 * g});
+            v.push_back({s1, s2 * g, 0});
+            v.push_back({s2 * g, 0, s1});
+        }
+    return v;
+}
+
+// n-gon prism of radius 2 and height 3, n-gons at constant z.
+std::vector<Offset> Prism(int n, double turn = 0)
+{
+    std::vector<Offset> v;
+    for (int k = 0; k < n; ++k) {
+        const double t = 2 * std::numbers::pi * k / n + turn;
+        v.push_back({2 * std::cos(t), 2 * std::sin(t), 1.5});
+        v.push_back({2 * std::cos(t), 2 * std::sin(t), -1.5});
+    }
+    return v;
+}
+
+// Face counts and volumes of closed polyhedra around their central atom; the
+// volume triangles must tile the hull, so their tetrahedra add up to the
+// hull's volume.
+TEST(Faces, CountsAndVolumesOfPolyhedra)
+{
+    const double r3 = std::sqrt(3.0);
+    struct Case {
+        const char* name;
+        std::vector<Offset> ligands;
+        int facesNo, volFaces, fourVertexFaces;
+        double volume;
+    };
+    const Case cases[] = {
+        {"regular octahedron", Octahedron(2), 8, 8, 0, 4 * 8 / 3.0},
+        {"tetrahedron", {{1, 1, 1}, {1, -1, -1}, {-1, 1, -1}, {-1, -1, 1}}, 4, 4, 0, 8 / 3.0},
+        {"cube: twelve triangles merged into six squares",
+         {{1, 1, 1}, {1, 1, -1}, {1, -1, 1}, {1, -1, -1}, {-1, 1, 1}, {-1, 1, -1}, {-1, -1, 1}, {-1, -1, -1}}, 6, 12,
+         6, 8},
+        {"trigonal prism", Prism(3), 5, 8, 3, 3 * r3 * 3},
+        {"square pyramid with a planar base",
+         {{2, 0, -0.5}, {-2, 0, -0.5}, {0, 2, -0.5}, {0, -2, -0.5}, {0, 0, 2}}, 5, 6, 1, 8 * 2.5 / 3},
+        {"square planar, centre in the plane", {{2, 0, 0}, {0, 2, 0}, {-2, 0, 0}, {0, -2, 0}}, 1, 2, 1, 0},
+        {"cuboctahedron, twelve vertices", Cuboctahedron(), 14, 20, 6, 20 / 3.0},
+        {"icosahedron, twelve vertices", Icosahedron(), 20, 20, 0, 5 * (3 + std::sqrt(5.0)) / 12 * 8},
+        // The centre counts as a point of the search: below the base 1-2-3
+        // it keeps the base from being a face, and the sides' tetrahedra
+        // also hold the one between centre and base.
+        {"trigonal pyramid with the centre below its base", {{2, 0, 1}, {-1, r3, 1}, {-1, -r3, 1}, {0, 0, 3}}, 3, 3,
+         0, 2 * r3 + r3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Polyhedron p = Load(c.ligands);
+        ASSERT_TRUE(GetFaces(p.m, p.w, 1, 1, false));
+        const TAtoms& r = p.m.AC[1];
+        EXPECT_FALSE(p.w.TMFaces);
+        EXPECT_EQ(r.FacesNo, c.facesNo);
+        EXPECT_EQ(r.VolFaces, c.volFaces);
+        EXPECT_EQ(FourVertexFaces(r), c.fourVertexFaces);
+        EXPECT_NEAR(Volume(r, p.w), c.volume, 1e-6);
+        // Faces are kept in text order ("1 10 2" before "1 2 3").
+        const std::vector<std::string> faces = Entries(r.Faces, r.FacesNo);
+        EXPECT_TRUE(std::is_sorted(faces.begin(), faces.end()));
+    }
+}
+
+TEST(Faces, ListsOfASquarePyramid)
+{
+    Polyhedron p = Load({{2, 0, -0.5}, {-2, 0, -0.5}, {0, 2, -0.5}, {0, -2, -0.5}, {0, 0, 2}});
+    ASSERT_TRUE(GetFaces(p.m, p.w, 1, 1, false));
+    TAtoms& r = p.m.AC[1];
+    EXPECT_EQ(Entries(r.Faces, r.FacesNo),
+              (std::vector<std::string>{"1 2 3 4", "1 3 5", "1 4 5", "2 3 5", "2 4 5"}));
+    // The base is split along one diagonal, its two halves first.
+    EXPECT_EQ(Entries(r.CPFaces, r.VolFaces),
+              (std::vector<std::string>{"1 3 4", "2 3 4", "1 3 5", "1 4 5", "2 3 5", "2 4 5"}));
+    FixFaces(p.m, 1, 1);
+    EXPECT_EQ(r.DispFacesNo, 6);
+    EXPECT_EQ(Entries(r.Faces, r.DispFacesNo),
+              (std::vector<std::string>{"1 2 3 4", " ", "1 3 5", "1 4 5", "2 3 5", "2 4 5"}));
+}
+
+// Two faces meeting at 175° across the base diagonal 1-2: merged as one
+// non-flat four-vertex face (its two triangles kept as they are) when MinDih
+// allows it, else two faces.
+TEST(Faces, FoldedFacesMergeFromMinDih)
+{
+    const double h = 2 * std::tan(2.5 * std::numbers::pi / 180);
+    struct Case {
+        double minDih;
+        std::vector<std::string> faces, volumeTriangles;
+    };
+    const Case cases[] = {
+        {170, {"1 2 3 4", "1 3 5", "1 4 5", "2 3 5", "2 4 5"}, {"1 2 3", "1 2 4", "1 3 5", "1 4 5", "2 3 5", "2 4 5"}},
+        {175.1, {"1 2 3", "1 2 4", "1 3 5", "1 4 5", "2 3 5", "2 4 5"},
+         {"1 2 3", "1 2 4", "1 3 5", "1 4 5", "2 3 5", "2 4 5"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.minDih);
+        Polyhedron p = Load({{2, 0, -0.5}, {-2, 0, -0.5}, {0, 2, -0.5 + h}, {0, -2, -0.5 + h}, {0, 0, 2}});
+        p.m.MinDih = c.minDih;
+        ASSERT_TRUE(GetFaces(p.m, p.w, 1, 1, false));
+        const TAtoms& r = p.m.AC[1];
+        EXPECT_EQ(Entries(r.Faces, r.FacesNo), c.faces);
+        EXPECT_EQ(Entries(r.CPFaces, r.VolFaces), c.volumeTriangles);
+    }
+}
+
+// With ten or more vertices a triangle's text can sit inside another's
+// ("1 5 6" inside "11 5 6"); a triangle must only be matched whole, or the
+// real face 1-5-6 of the cuboctahedron is lost.
+TEST(Faces, TrianglesAreMatchedWholeWithTenOrMoreVertices)
+{
+    Polyhedron p = Load(Cuboctahedron());
+    ASSERT_TRUE(GetFaces(p.m, p.w, 1, 1, false));
+    TAtoms& r = p.m.AC[1];
+    const std::vector<std::string> faces = Entries(r.Faces, r.FacesNo);
+    const std::vector<std::string> triangles = Entries(r.CPFaces, r.VolFaces);
+    EXPECT_NE(std::find(faces.begin(), faces.end(), "1 5 6"), faces.end());
+    EXPECT_NE(std::find(triangles.begin(), triangles.end(), "11 5 6"), triangles.end());
+
+    // Vertices are renumbered by label text; the display faces name the
+    // ligands again: 1-2-3 is the triangle of the (-,-,-) octant, 1-2-4-5
+    // the square at x = -1.
+    EXPECT_EQ(Entries(r.SplitTable, 12),
+              (std::vector<std::string>{"1", "10", "11", "12", "2", "3", "4", "5", "6", "7", "8", "9"}));
+    FixFaces(p.m, 1, 1);
+    EXPECT_EQ(r.DispFacesNo, r.VolFaces);
+    const std::vector<std::string> display = Entries(r.Faces, r.DispFacesNo);
+    EXPECT_NE(std::find(display.begin(), display.end(), "1 2 3"), display.end());
+    const auto square = std::find(display.begin(), display.end(), "1 2 4 5");
+    ASSERT_NE(square, display.end());
+    EXPECT_EQ(*(square + 1), " ");
+}
+
+// Four-vertex faces with two corners in each n-gon of a Prism (its ligands
+// alternate between the two n-gons: odd labels on top).
+int SideRectangles(const TAtoms& r)
+{
+    int n = 0;
+    for (int i = 1; i <= r.FacesNo; ++i) {
+        if (CountBlanks(r.Faces[i]) != 3) continue;
+        int top = 0;
+        for (int k = 0; k < 4; ++k) top += std::stoi(r.SplitTable[std::stoi(GetCol(' ', r.Faces[i], k))]) % 2;
+        n += top == 2;
+    }
+    return n;
+}
+
+// Twelve vertices in two hexagons at one fractional coordinate: each hexagon
+// becomes two four-vertex halves, triangles inside a hexagon are dropped and
+// the side rectangles stay as all four of their triangles.
+TEST(Faces, HexagonalPrismAlongACellAxis)
+{
+    struct Case {
+        const char* name;
+        std::vector<Offset> ligands;
+        int axis;  // 0 x, 1 y, 2 z
+    };
+    std::vector<Offset> alongX;
+    for (const Offset& o : Prism(6)) alongX.push_back({o.z, o.x, o.y});
+    const Case cases[] = {{"hexagons at constant x", alongX, 0}, {"hexagons at constant z", Prism(6), 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Polyhedron p = Load(c.ligands);
+        ASSERT_TRUE(GetFaces(p.m, p.w, 1, 1, false));
+        const TAtoms& r = p.m.AC[1];
+        EXPECT_EQ(r.FacesNo, 28);
+        EXPECT_EQ(r.VolFaces, 32);
+        EXPECT_EQ(FourVertexFaces(r), 4);
+        EXPECT_EQ(SideRectangles(r), 0);
+        auto coord = [&](int v) {
+            const TLigand& l = p.w.LA[v];
+            return c.axis == 0 ? l.X : c.axis == 1 ? l.Y : l.Z;
+        };
+        for (int i = 1; i <= r.FacesNo; ++i) {
+            SCOPED_TRACE(r.Faces[i]);
+            std::vector<extended> levels;
+            for (int k = 0; k <= CountBlanks(r.Faces[i]); ++k) levels.push_back(coord(std::stoi(GetCol(' ', r.Faces[i], k))));
+            const bool oneHexagon = std::all_of(levels.begin(), levels.end(),
+                                                [&](extended l) { return std::fabs(l - levels[0]) < 1e-9; });
+            EXPECT_EQ(oneHexagon, CountBlanks(r.Faces[i]) == 3);
+        }
+    }
+    // Turned off the cell axes the prism is an ordinary polyhedron, whose
+    // side rectangles do merge.
+    std::vector<Offset> turned;
+    for (const Offset& o : Prism(6)) turned.push_back({o.x, 0.8 * o.y + 0.6 * o.z, -0.6 * o.y + 0.8 * o.z});
+    Polyhedron p = Load(turned);
+    ASSERT_TRUE(GetFaces(p.m, p.w, 1, 1, false));
+    EXPECT_EQ(SideRectangles(p.m.AC[1]), 6);
+}
+
+// Split positions closer than MaxSDist become one vertex at their midpoint
+// in the merging search only; the first search keeps every ligand.
+TEST(Faces, SplitPositionsMergeInTheSecondSearch)
+{
+    // Octahedron (edge 8 cell, bond 2 Å) whose first corner is split in two.
+    struct Case {
+        const char* name;
+        std::vector<Offset> split;  // replace the corner (2, 0, 0)
+        double maxSDist;
+        std::vector<std::string> mergedLabels;
+        int ipFaces;
+    };
+    const Case cases[] = {
+        {"pair 0.5 Å apart", {{2, 0.25, 0}, {2, -0.25, 0}}, 0.8, {"1", "2", "3", "4", "5", "6-7"}, 8},
+        {"pair exactly MaxSDist apart stays two", {{2, 0.25, 0}, {2, -0.25, 0}}, 0.5,
+         {"1", "2", "3", "4", "5", "6", "7"}, 10},
+        {"a vertex close to two others joins two pairs", {{2, 0.5, 0}, {2, 0, 0}, {2, -0.5, 0}}, 0.6,
+         {"1", "2", "3", "4", "5", "6-7", "7-8"}, 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<Offset> ligands = Octahedron(2);
+        ligands.erase(ligands.begin());
+        ligands.insert(ligands.end(), c.split.begin(), c.split.end());
+        Polyhedron p = Load(ligands, 8);
+        p.m.MaxSDist = c.maxSDist;
+        const int n = static_cast<int>(ligands.size());
+
+        ASSERT_TRUE(GetFaces(p.m, p.w, 1, 1, false));
+        TAtoms& r = p.m.AC[1];
+        EXPECT_EQ(p.w.ligands, n);
+        const int facesNo = r.FacesNo;
+        const std::vector<std::string> faces = Entries(r.Faces, facesNo);
+
+        ASSERT_TRUE(GetFaces(p.m, p.w, 1, 1, true));
+        std::vector<std::string> labels;
+        for (int k = 1; k <= p.w.ligands; ++k) labels.push_back(p.w.LA[k].FaceLabel);
+        EXPECT_EQ(labels, c.mergedLabels);
+        EXPECT_EQ(r.IPFaces, c.ipFaces);
+        // Only IPFaces is stored by the merging search.
+        EXPECT_EQ(r.FacesNo, facesNo);
+        EXPECT_EQ(Entries(r.Faces, facesNo), faces);
+    }
+    // The merged vertex of the first case stands at the midpoint.
+    std::vector<Offset> ligands = Octahedron(2);
+    ligands[0] = {2, 0.25, 0};
+    ligands.push_back({2, -0.25, 0});
+    Polyhedron p = Load(ligands, 8);
+    ASSERT_TRUE(GetFaces(p.m, p.w, 1, 1, false));
+    ASSERT_TRUE(GetFaces(p.m, p.w, 1, 1, true));
+    EXPECT_EQ(p.w.LA[1].FaceLabel, "1-7");
+    EXPECT_EQ(p.w.LA[1].X, 0.75L);
+    EXPECT_EQ(p.w.LA[1].CY, 4);
+}
+
+// More than 100 volume triangles: nothing is stored and the flag is set, in
+// either search; the next search starts with the flag cleared.
+TEST(Faces, FaceLimit)
+{
+    for (bool cs : {false, true}) {
+        SCOPED_TRACE(cs ? "merging search" : "first search");
+        Polyhedron p = Load(Prism(7, 0.1));
+        EXPECT_FALSE(GetFaces(p.m, p.w, 1, 1, cs));
+        EXPECT_TRUE(p.w.TMFaces);
+        const TAtoms& r = p.m.AC[1];
+        EXPECT_EQ(r.FacesNo, 0);
+        EXPECT_EQ(r.VolFaces, 0);
+        EXPECT_EQ(r.IPFaces, 0);
+        EXPECT_EQ(r.Faces[1], "");
+        EXPECT_EQ(r.CPFaces[1], "");
+
+        Polyhedron small = Load(Octahedron(2));
+        small.w.TMFaces = true;
+        EXPECT_TRUE(GetFaces(small.m, small.w, 1, 1, cs));
+        EXPECT_FALSE(small.w.TMFaces);
+    }
+}
+
+TEST(Faces, InitializeFacesClearsBothSides)
+{
+    Model m;
+    m.AClength = 1;
+    m.AAlength = 2;
+    for (TAtoms* r : {&m.AC[1], &m.AA[2]}) {
+        r->FacesNo = 5;
+        r->VolFaces = 6;
+        r->IPFaces = 5;
+        for (int e : {1, 100}) {
+            r->Faces[e] = "1 2 3";
+            r->CPFaces[e] = "1 2 3";
+            r->AdjacentFaces[e] = "x";
+            r->DAngles[e] = "90.00";
+            r->PartVolumes[e] = 1.5L;
+        }
+    }
+    InitializeFaces(m);
+    for (const TAtoms* r : {&m.AC[1], &m.AA[2]}) {
+        EXPECT_EQ(r->FacesNo + r->VolFaces + r->IPFaces, 0);
+        for (int e : {1, 100}) {
+            EXPECT_EQ(r->Faces[e] + r->CPFaces[e] + r->AdjacentFaces[e] + r->DAngles[e], "");
+            EXPECT_EQ(r->PartVolumes[e], 0);
+        }
+    }
+}
+
+// A perovskite cell through the whole calculation: the Ti octahedron, the
+// Sr cuboctahedron and the O-centred octahedron (2 Ti + 4 Sr), loaded from
+// the records as the volume step loads them.
+TEST(Faces, PolyhedraOfACalculatedStructure)
+{
+    CifParts parts;
+    const double a = 3.905;
+    parts.cell = "_cell_length_a 3.905\n_cell_length_b 3.905\n_cell_length_c 3.905\n"
+                 "_cell_angle_alpha 90\n_cell_angle_beta 90\n_cell_angle_gamma 90\n";
+    parts.sites = "Sr1 Sr2+ 0 0 0 1.0\nTi1 Ti4+ 0.5 0.5 0.5 1.0\nO1 O2- 0.5 0.5 0 1.0\n"
+                  "O2 O2- 0.5 0 0.5 1.0\nO3 O2- 0 0.5 0.5 1.0\n";
+    Model m;
+    ASSERT_EQ(Read(m, parts.Text()), "");
+    m.MaxR = 3.0;
+    m.BVSParmFile = SharedData() + "/bvsparm.cif";
+    RecordedMessages msg;
+    ASSERT_TRUE(Calculate(m, msg));
+
+    struct Case {
+        int ca;
+        std::string label;
+        int coor, facesNo, volFaces;
+        double volume;
+    };
+    const Case cases[] = {
+        {1, "Ti1", 6, 8, 8, a * a * a / 6},
+        {1, "Sr1", 12, 14, 20, 5 * a * a * a / 6},
+        {2, "O1", 6, 8, 8, a * a * a / 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        Seq<TAtoms>& records = c.ca == 1 ? m.AC : m.AA;
+        const int length = c.ca == 1 ? m.AClength : m.AAlength;
+        int index = 0;
+        for (int i = 1; i <= length; ++i)
+            if (records[i].Atomlabel == c.label) index = i;
+        ASSERT_GT(index, 0);
+        const TAtoms& r = records[index];
+        ASSERT_EQ(r.Coor, c.coor);
+        PolyhedronWork w;
+        w.ligands = r.Coor;
+        w.LA[0] = {"", r.X, r.Y, r.Z, r.CX, r.CY, r.CZ};
+        w.CA = w.LA[0];
+        for (int j = 1; j <= r.Coor; ++j) {
+            const TMPoint f{r.BondCoorX[j], r.BondCoorY[j], r.BondCoorZ[j]};
+            const TMPoint cart = ToCartesian(m, f);
+            w.LA[j] = {"", f.X, f.Y, f.Z, cart.X, cart.Y, cart.Z};
+        }
+        ASSERT_TRUE(GetFaces(m, w, c.ca, index, false));
+        EXPECT_EQ(r.FacesNo, c.facesNo);
+        EXPECT_EQ(r.VolFaces, c.volFaces);
+        EXPECT_NEAR(Volume(r, w), c.volume, 1e-6);
+        ASSERT_TRUE(GetFaces(m, w, c.ca, index, true));
+        EXPECT_EQ(r.IPFaces, c.facesNo);
+        EXPECT_EQ(w.ligands, c.coor);
+    }
+}
+
+}  // namespace
+}  // namespace kavrin::test

@@ -1,0 +1,637 @@
+#include "geometry/volume.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <filesystem>
+#include <numbers>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "calc/driver.hpp"
+#include "geometry/geometry_run.hpp"
+#include "model/number_text.hpp"
+#include "support/cif_fixture.hpp"
+
+namespace kavrin::test {
+namespace {
+
+using Vec = std::array<double, 3>;
+
+// One cation (Ti4+ unless said) near the middle of a 10 Å P1 cell with O2-
+// ligands at Cartesian offsets (Å) from the cell centre; the central atom
+// sits at `centre`.
+struct Polyhedron {
+    std::vector<Vec> ligands;
+    Vec centre{0, 0, 0};
+    double maxR = 3.0;
+    std::string cation = "Ti4+";
+};
+
+std::string Site(const std::string& label, const std::string& type, const Vec& v)
+{
+    return label + " " + type + " " + FF("0.000000000", 0.5 + v[0] / 10) + " " + FF("0.000000000", 0.5 + v[1] / 10) +
+           " " + FF("0.000000000", 0.5 + v[2] / 10) + " 1.0\n";
+}
+
+// The polyhedron read, calculated and run through the cation geometry;
+// msg receives the messages of the geometry run.
+Model Geometry(const Polyhedron& p, RecordedMessages& msg)
+{
+    CifParts parts;
+    parts.cell = "_cell_length_a 10\n_cell_length_b 10\n_cell_length_c 10\n"
+                 "_cell_angle_alpha 90\n_cell_angle_beta 90\n_cell_angle_gamma 90\n";
+    parts.operators = "loop_\n_symmetry_equiv_pos_as_xyz\n'x,y,z'\n\n";
+    parts.sites = Site("M1", p.cation, p.centre);
+    for (std::size_t j = 0; j < p.ligands.size(); ++j)
+        parts.sites += Site("O" + std::to_string(j + 1), "O2-", p.ligands[j]);
+    Model m;
+    EXPECT_EQ(Read(m, parts.Text()), "");
+    m.MaxR = p.maxR;
+    m.BVSParmFile = SharedData() + "/bvsparm.cif";
+    RecordedMessages calculation;
+    EXPECT_TRUE(Calculate(m, calculation));
+    EXPECT_TRUE(RunGeometry(m, msg));
+    return m;
+}
+
+// Shapes of centre-vertex distance d about the origin.
+std::vector<Vec> Octahedron(double d) { return {{d, 0, 0}, {-d, 0, 0}, {0, d, 0}, {0, -d, 0}, {0, 0, d}, {0, 0, -d}}; }
+std::vector<Vec> Square(double d) { return {{d, 0, 0}, {-d, 0, 0}, {0, d, 0}, {0, -d, 0}}; }
+std::vector<Vec> Tetrahedron(double d)
+{
+    const double a = d / std::sqrt(3.0);
+    return {{a, a, a}, {a, -a, -a}, {-a, a, -a}, {-a, -a, a}};
+}
+std::vector<Vec> Cube(double d)
+{
+    const double a = d / std::sqrt(3.0);
+    std::vector<Vec> v;
+    for (int s = 0; s < 8; ++s) v.push_back({s & 1 ? a : -a, s & 2 ? a : -a, s & 4 ? a : -a});
+    return v;
+}
+// Triangle of circumradius rho in the plane z = h (h = 0 for one triangle).
+std::vector<Vec> Triangle(double rho, double h)
+{
+    std::vector<Vec> v;
+    for (double deg : {90.0, 210.0, 330.0})
+        v.push_back({rho * std::cos(deg * std::numbers::pi / 180), rho * std::sin(deg * std::numbers::pi / 180), h});
+    return v;
+}
+std::vector<Vec> TrigonalPrism(double rho, double h)
+{
+    std::vector<Vec> v = Triangle(rho, h), low = Triangle(rho, -h);
+    v.insert(v.end(), low.begin(), low.end());
+    return v;
+}
+std::vector<Vec> With(std::vector<Vec> v, const std::vector<Vec>& more)
+{
+    v.insert(v.end(), more.begin(), more.end());
+    return v;
+}
+
+double Dot(const Vec& a, const Vec& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+
+const double Pi = std::numbers::pi;
+const double SqrtThree = std::sqrt(3.0);
+
+// The regular polyhedra and the low-coordinated cases: face counts,
+// volume, and the ideal polyhedron with its volume SVolume / ratio.
+TEST(GeometryVolume, PolyhedraGetTheirVolumeAndIdealPolyhedron)
+{
+    struct Case {
+        const char* name;
+        Polyhedron p;
+        int facesNo, volFaces, ipFaces, sCoor;
+        double volume;
+        const char* ideal;
+        double ratio;  // 0: no ideal volume
+    };
+    const double a = 2 / SqrtThree;  // half the cube edge for d = 2
+    const Case cases[] = {
+        {"octahedron", {Octahedron(2)}, 8, 8, 8, 6, 4.0 / 3 * 8, "octahedron", 3.1416},
+        {"tetrahedron", {Tetrahedron(2)}, 4, 4, 4, 4, 8 / (9 * SqrtThree) * 8, "tetrahedron", 8.1621},
+        {"cube: six squares of two triangles", {Cube(2)}, 6, 12, 6, 8, 8 * a * a * a, "cube", 2.7206},
+        {"square pyramid, centre above the base",
+         {With(Square(2), {{0, 0, 2.2}}), {0, 0, 0.3}}, 5, 6, 5, 5, 8 * 2.2 / 3, "square pyramid", 5.3014},
+        {"trigonal prism", {TrigonalPrism(1.6, 1.2)}, 5, 8, 5, 6, 3 * SqrtThree / 4 * 1.6 * 1.6 * 2.4,
+         "trigonal prism", 4.1888},
+        {"square planar, centre in the plane", {Square(2)}, 1, 2, 1, 4, 0, "square planar", 0},
+        {"four coplanar ligands, centre off their plane", {Square(2), {0, 0, 0.5}}, 1, 2, 1, 4, 8 * 0.5 / 3,
+         "square pyramid", 5.3014},
+        {"trigonal planar", {Triangle(2, 0)}, 1, 1, 1, 3, 0, "trigonal planar", 0},
+        {"trigonal pyramid", {Triangle(2, 0), {0, 0, 0.6}}, 1, 1, 1, 3, 3 * SqrtThree / 4 * 4 * 0.6 / 3,
+         "trigonal pyramid", 8.1621},
+        {"two ligands", {{{2, 0, 0}, {-2, 0, 0}}}, 0, 0, 0, 2, 0, "dumb-bell", 0},
+        {"one ligand (hydrogen)", {{{1, 0, 0}}, {0, 0, 0}, 3.0, "H1+"}, 0, 0, 0, 1, 0, "    -", 0},
+        // Two positions 0.5 Å apart stand for one apex: seven vertices for
+        // the faces and the volume, six (an octahedron) for the ideal one.
+        {"split apex",
+         {With({{2, 0, 0}, {-2, 0, 0}, {0, 2, 0}, {0, -2, 0}, {0, 0, -2}}, {{0.25, 0, 2}, {-0.25, 0, 2}})},
+         10, 10, 8, 6, 4.0 / 3 * 8 + 2.0 / 3, "octahedron", 3.1416},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordedMessages msg;
+        const Model m = Geometry(c.p, msg);
+        const TAtoms& r = m.AC[1];
+        EXPECT_EQ(r.FacesNo, c.facesNo);
+        EXPECT_EQ(r.VolFaces, c.volFaces);
+        EXPECT_EQ(r.IPFaces, c.ipFaces);
+        EXPECT_EQ(r.SCoor, c.sCoor);
+        EXPECT_NEAR(static_cast<double>(r.PolVolume), c.volume, 1e-6);
+        extended parts = 0;
+        for (int h = 1; h <= r.VolFaces; ++h) parts += r.PartVolumes[h];
+        EXPECT_NEAR(static_cast<double>(parts), c.volume, 1e-6);
+        EXPECT_EQ(r.IdealPolyhedron, c.ideal);
+        const double ideal = c.ratio == 0 ? 0 : static_cast<double>(r.SVolume) / c.ratio;
+        EXPECT_NEAR(static_cast<double>(r.IdealPolVolume), ideal, 1e-9);
+        EXPECT_NEAR(static_cast<double>(r.IdealPolDistortion),
+                    ideal == 0 ? 0 : std::fabs(ideal - c.volume) / ideal, 1e-6);
+        for (const std::string& text : msg.shown) ADD_FAILURE() << text;
+    }
+}
+
+// The octahedron around its centre: the ideal volume differs from the
+// polyhedron volume only by 3.1416 against pi.
+TEST(GeometryVolume, RegularOctahedronDistortionIsTheRoundingOfPi)
+{
+    RecordedMessages msg;
+    const Model m = Geometry({Octahedron(2)}, msg);
+    EXPECT_NEAR(static_cast<double>(m.AC[1].IdealPolDistortion), std::fabs(1 - 3.1416 / Pi), 1e-9);
+}
+
+// Centroid, fitted sphere, eccentricity and sphericity.
+TEST(GeometryVolume, CentroidAndSphereFigures)
+{
+    struct Case {
+        const char* name;
+        Polyhedron p;
+        double centroidCA, radius, sd, lecc, secc;
+    };
+    const Case cases[] = {
+        {"octahedron about its centre", {Octahedron(2)}, 0, 2, 0, 0, 0},
+        {"cube about its centre", {Cube(2.4)}, 0, 2.4, 0, 0, 0},
+        {"tetrahedron about its centre", {Tetrahedron(1.8)}, 0, 1.8, 0, 0, 0},
+        // Half the radius off the centre: LEcc 0.5, VEcc 1 - 0.5^3.
+        {"octahedron, central atom 1 Å off", {Octahedron(2), {0.6, 0.8, 0}, 3.2}, 1, 2, 0, 0.5, 0.875},
+        // Three ligands: the circumcentre of their triangle.
+        {"trigonal pyramid", {Triangle(2, 0), {0, 0, 0.6}}, 0.6, 2, 0, 0.3, 1 - 0.7 * 0.7 * 0.7},
+        // Coplanar ligands fix only a circle; its centre is the centroid.
+        {"square planar", {Square(2)}, 0, 2, 0, 0, 0},
+        {"square, central atom off the plane", {Square(2), {0.3, 0.4, 0}}, 0.5, 2, 0, 0.25, 1 - 0.75 * 0.75 * 0.75},
+        {"five ligands on a circle, none on an axis",
+         {{{1.2, 1.6, 0}, {-1.6, 1.2, 0}, {-2, 0, 0.0}, {0, -2, 0}, {1.6, -1.2, 0}}, {0, 0.3, 0.4}},
+         0.5, 2, 0, 0.25, 1 - 0.75 * 0.75 * 0.75},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordedMessages msg;
+        const Model m = Geometry(c.p, msg);
+        const TAtoms& r = m.AC[1];
+        EXPECT_NEAR(static_cast<double>(r.CentroidCA), c.centroidCA, 1e-7);
+        EXPECT_NEAR(static_cast<double>(r.SRadius), c.radius, 1e-7);
+        EXPECT_NEAR(static_cast<double>(r.CenBondSD), c.sd, 1e-7);
+        EXPECT_NEAR(static_cast<double>(r.LECC), c.lecc, 1e-7);
+        EXPECT_NEAR(static_cast<double>(r.SECC), c.secc, 1e-7);
+        EXPECT_NEAR(static_cast<double>(r.SPHL), 1 - c.sd / c.radius, 1e-7);
+        EXPECT_NEAR(static_cast<double>(r.SPHV), 1 - 3 * c.sd / c.radius, 1e-7);
+        EXPECT_NEAR(static_cast<double>(r.SVolume), 4 * Pi * c.radius * c.radius * c.radius / 3, 1e-6);
+        // The centroid is the cell centre: fractional 0.5, and the central
+        // atom minus centroid vector is the atom's offset.
+        EXPECT_NEAR(static_cast<double>(r.Xo), 0.5, 1e-8);
+        EXPECT_NEAR(static_cast<double>(r.Yo), 0.5, 1e-8);
+        EXPECT_NEAR(static_cast<double>(r.Zo), 0.5, 1e-8);
+        EXPECT_NEAR(static_cast<double>(r.CXo), 5, 1e-7);
+        for (int k = 1; k <= 3; ++k)
+            EXPECT_NEAR(static_cast<double>(r.CenVector[k]), c.p.centre[k - 1] / 10, 1e-8) << k;
+        for (int j = 1; j <= r.Coor; ++j) EXPECT_NEAR(static_cast<double>(r.BondCenDist[j]), c.radius, 1e-7) << j;
+        for (const std::string& text : msg.shown) ADD_FAILURE() << text;
+    }
+}
+
+// Fewer than three ligands: fixed placeholder values, no sphere.
+TEST(GeometryVolume, TwoLigandsGetPlaceholders)
+{
+    RecordedMessages msg;
+    const Model m = Geometry({{{2, 0, 0}, {-1.9, 0, 0}}}, msg);
+    const TAtoms& r = m.AC[1];
+    EXPECT_EQ(r.PolVolume, 0);
+    EXPECT_EQ(r.IPFaces, 0);
+    EXPECT_EQ(r.Xo, 1);
+    EXPECT_EQ(r.Yo, 1);
+    EXPECT_EQ(r.Zo, 1);
+    EXPECT_EQ((std::array<extended, 4>{0, 1, 1, 1}), r.CenVector);
+    for (extended v : {r.SRadius, r.LECC, r.SECC, r.SVolume, r.CenBondSD, r.SPHL, r.SPHV}) EXPECT_EQ(v, 0);
+    EXPECT_TRUE(msg.shown.empty());
+}
+
+// A polyhedron with more than 100 volume triangles (26 ligands on the
+// points of a 3 × 3 × 3 grid, many of them coplanar) ends the run with the
+// face-limit message: later records are not processed, the geometry view is
+// not entered and the elapsed time is not recorded. The same holds when
+// only the search with merged split positions overflows: 20 of the grid
+// points split into pairs 0.3 Å apart give 46 ligands in general position
+// with a plain hull, merged back into the grid. A run that goes through
+// enters the view and records its time.
+TEST(GeometryVolume, FaceLimitEndsTheRun)
+{
+    std::vector<Vec> grid, splitGrid;
+    int pair = 0;
+    for (int i = -1; i <= 1; ++i)
+        for (int j = -1; j <= 1; ++j)
+            for (int k = -1; k <= 1; ++k) {
+                if (!(i || j || k)) continue;
+                const Vec p{1.2 * i, 1.2 * j, 1.2 * k};
+                grid.push_back(p);
+                if (std::abs(i) + std::abs(j) + std::abs(k) == 1) {
+                    splitGrid.push_back(p);
+                    continue;
+                }
+                ++pair;
+                Vec u{std::sin(pair * 1.7), std::cos(pair * 2.3), std::sin(pair * 0.7 + 1)};
+                const double scale = 0.15 / std::sqrt(Dot(u, u));
+                for (double& c : u) c *= scale;
+                splitGrid.push_back({p[0] + u[0], p[1] + u[1], p[2] + u[2]});
+                splitGrid.push_back({p[0] - u[0], p[1] - u[1], p[2] - u[2]});
+            }
+    struct Case {
+        const char* name;
+        std::vector<Vec> first;
+        bool overflow;
+    };
+    const Case cases[] = {
+        {"grid", grid, true},
+        {"grid of split pairs", splitGrid, true},
+        {"octahedron", Octahedron(1.9), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CifParts parts;
+        parts.cell = "_cell_length_a 10\n_cell_length_b 10\n_cell_length_c 10\n"
+                     "_cell_angle_alpha 90\n_cell_angle_beta 90\n_cell_angle_gamma 90\n";
+        parts.operators = "loop_\n_symmetry_equiv_pos_as_xyz\n'x,y,z'\n\n";
+        // Ti1 at the cell centre, Ti2 with an octahedron 3 Å further down
+        // each axis.
+        parts.sites = Site("Ti1", "Ti4+", {0, 0, 0});
+        for (std::size_t j = 0; j < c.first.size(); ++j)
+            parts.sites += Site("O" + std::to_string(j + 1), "O2-", c.first[j]);
+        parts.sites += Site("Ti2", "Ti4+", {-3, -3, -3});
+        const std::vector<Vec> oct = Octahedron(1.9);
+        for (std::size_t j = 0; j < oct.size(); ++j)
+            parts.sites += Site("O" + std::to_string(j + 60), "O2-", {oct[j][0] - 3, oct[j][1] - 3, oct[j][2] - 3});
+        Model m;
+        ASSERT_EQ(Read(m, parts.Text()), "");
+        m.MaxR = 3.0;
+        m.BVSParmFile = SharedData() + "/bvsparm.cif";
+        RecordedMessages msg;
+        ASSERT_TRUE(Calculate(m, msg));
+        ASSERT_EQ(m.AC[1].Coor, static_cast<int>(c.first.size()));
+        ASSERT_EQ(m.AC[2].Coor, 6);
+        msg.shown.clear();
+        m.timeelapsed3 = -1;
+        EXPECT_EQ(RunGeometry(m, msg), !c.overflow);
+        EXPECT_EQ(m.ShowingPolGeom, !c.overflow);
+        EXPECT_EQ(m.timeelapsed3 >= 0, !c.overflow);
+        EXPECT_EQ(msg.shown, c.overflow ? std::vector<std::string>{"The number of polyhedral faces for Ti1 exceeds "
+                                                                   "limit. Reduce coordination radius threshold."}
+                                        : std::vector<std::string>{});
+        EXPECT_EQ(m.AC[2].FacesNo, c.overflow ? 0 : 8);
+        EXPECT_NEAR(static_cast<double>(m.AC[2].PolVolume), c.overflow ? 0 : 4.0 / 3 * 1.9 * 1.9 * 1.9, 1e-6);
+    }
+}
+
+// A model with a triclinic cell, so that every centroid passes through a
+// non-diagonal orthogonalisation matrix.
+Model Triclinic()
+{
+    CifParts p;
+    p.cell = "_cell_length_a 7.1\n_cell_length_b 8.3\n_cell_length_c 9.7\n"
+             "_cell_angle_alpha 81.5\n_cell_angle_beta 103.2\n_cell_angle_gamma 95.8\n";
+    Model m;
+    EXPECT_EQ(Read(m, p.Text()), "");
+    return m;
+}
+
+// Fractional coordinates of Cartesian points centre + v.
+void Load(const Model& m, const Vec& centre, const std::vector<Vec>& points, Seq<extended>& x, Seq<extended>& y,
+          Seq<extended>& z)
+{
+    for (std::size_t j = 0; j < points.size(); ++j) {
+        const extended c[3] = {centre[0] + points[j][0], centre[1] + points[j][1], centre[2] + points[j][2]};
+        x[j + 1] = m.TMT[1][1] * c[0] + m.TMT[1][2] * c[1] + m.TMT[1][3] * c[2];
+        y[j + 1] = m.TMT[2][1] * c[0] + m.TMT[2][2] * c[1] + m.TMT[2][3] * c[2];
+        z[j + 1] = m.TMT[3][1] * c[0] + m.TMT[3][2] * c[1] + m.TMT[3][3] * c[2];
+    }
+}
+
+// Points on a sphere or a circle about `centre` give back the centre, also
+// when the circle's plane is tilted (the sphere's system is then singular
+// up to rounding) or puckered by far less or far more than the rounding;
+// collinear (four) or coincident points give no centre.
+TEST(GeometryVolume, CentroidOfPointSets)
+{
+    // An orthonormal frame tilted against the axes: u, v span the plane.
+    const Vec u{0.6, 0.48, 0.64}, v{-0.8, 0.36, 0.48}, n{0, -0.8, 0.6};
+    auto in = [&](double p, double q, double r) {
+        return Vec{p * u[0] + q * v[0] + r * n[0], p * u[1] + q * v[1] + r * n[1], p * u[2] + q * v[2] + r * n[2]};
+    };
+    struct Case {
+        const char* name;
+        std::vector<Vec> points;
+        bool found;
+    };
+    const Case cases[] = {
+        {"three points on a circle", {in(2, 0, 0), in(-1.2, 1.6, 0), in(0, -2, 0)}, true},
+        {"sphere, six points",
+         {in(2, 0, 0), in(-2, 0, 0), in(0, 2, 0), in(0, 0, -2), in(1.2, 1.6, 0), in(0, -1.6, 1.2)},
+         true},
+        {"square in a tilted plane", {in(2, 0, 0), in(-2, 0, 0), in(0, 2, 0), in(0, -2, 0)}, true},
+        {"five points on a tilted circle",
+         {in(2, 0, 0), in(1.2, 1.6, 0), in(-1.6, 1.2, 0), in(0, -2, 0), in(-1.2, -1.6, 0)}, true},
+        {"square puckered by 1e-7 Å",
+         {in(2, 0, 1e-7), in(-2, 0, 1e-7), in(0, 2, -1e-7), in(0, -2, -1e-7)}, true},
+        {"square puckered by 0.01 Å", {in(2, 0, 0.01), in(-2, 0, 0.01), in(0, 2, -0.01), in(0, -2, -0.01)}, true},
+        {"two of three points coincide", {in(2, 0, 0), in(2, 0, 0), in(0, -2, 0)}, false},
+        {"four collinear points", {in(-2, 0, 0), in(2, 0, 0), in(3, 0, 0), in(-1, 0, 0)}, false},
+        {"four coincident points", {in(2, 0, 0), in(2, 0, 0), in(2, 0, 0), in(2, 0, 0)}, false},
+    };
+    const Model m = Triclinic();
+    const Vec centre{3.1, -2.2, 4.3};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Seq<extended> x, y, z;
+        Load(m, centre, c.points, x, y, z);
+        PolyhedronWork w;
+        const std::optional<TMPoint> found = Centroid(m, w, x, y, z, static_cast<int>(c.points.size()));
+        ASSERT_EQ(found.has_value(), c.found);
+        if (!found) continue;
+        // The puckered squares' centre lies on the normal through the circle
+        // centre; the pucker shifts it by far less than the tolerance.
+        EXPECT_NEAR(static_cast<double>(found->X), centre[0], 1e-8);
+        EXPECT_NEAR(static_cast<double>(found->Y), centre[1], 1e-8);
+        EXPECT_NEAR(static_cast<double>(found->Z), centre[2], 1e-8);
+    }
+}
+
+// Three collinear ligands (exactly, in a cell whose Cartesian coordinates
+// are exact binary fractions): the message names the atom, the later
+// records of that kind keep what they held, and the run goes on.
+TEST(GeometryVolume, CollinearLigandsStopTheCentroids)
+{
+    CifParts parts;
+    parts.cell = "_cell_length_a 8\n_cell_length_b 8\n_cell_length_c 8\n"
+                 "_cell_angle_alpha 90\n_cell_angle_beta 90\n_cell_angle_gamma 90\n";
+    parts.operators = "loop_\n_symmetry_equiv_pos_as_xyz\n'x,y,z'\n\n";
+    // Ti1 at 3 Å with ligands at 0.5, 4.5 and 5.5 Å along x; Ti2 with an
+    // octahedron further along the cell.
+    parts.sites = "Ti1 Ti4+ 0.375 0.375 0.375 1.0\nO1 O2- 0.0625 0.375 0.375 1.0\n"
+                  "O2 O2- 0.5625 0.375 0.375 1.0\nO3 O2- 0.6875 0.375 0.375 1.0\n"
+                  "Ti2 Ti4+ 0.75 0.75 0.75 1.0\nO4 O2- 0.5125 0.75 0.75 1.0\nO5 O2- 0.9875 0.75 0.75 1.0\n"
+                  "O6 O2- 0.75 0.5125 0.75 1.0\nO7 O2- 0.75 0.9875 0.75 1.0\n"
+                  "O8 O2- 0.75 0.75 0.5125 1.0\nO9 O2- 0.75 0.75 0.9875 1.0\n";
+    Model m;
+    ASSERT_EQ(Read(m, parts.Text()), "");
+    m.MaxR = 3.0;
+    m.BVSParmFile = SharedData() + "/bvsparm.cif";
+    RecordedMessages msg;
+    ASSERT_TRUE(Calculate(m, msg));
+    ASSERT_EQ(m.AC[1].Coor, 3);
+    ASSERT_EQ(m.AC[2].Coor, 6);
+    msg.shown.clear();
+    EXPECT_TRUE(RunGeometry(m, msg));
+    EXPECT_EQ(msg.shown, std::vector<std::string>{"Could not calculate centroid for Ti1"});
+    EXPECT_EQ(m.AC[2].SRadius, 0);
+    EXPECT_EQ(m.AC[2].SVolume, 0);
+    // The ideal polyhedra still run: Ti2 is named, with no sphere volume.
+    EXPECT_EQ(m.AC[2].IdealPolyhedron, "octahedron");
+    EXPECT_EQ(m.AC[2].IdealPolVolume, 0);
+    EXPECT_EQ(m.AC[2].IdealPolDistortion, 0);
+}
+
+// The convex hull of a point set, computed plane by plane: every plane
+// through three points with no point beyond it is a facet; the area of its
+// points' polygon times its distance from an inner point gives a pyramid.
+struct Hull {
+    double volume = 0;
+    // Whether a point lies on a facet's edge without being one of its
+    // corners (three collinear boundary points).
+    bool pointOnEdge = false;
+    std::vector<std::pair<Vec, double>> planes;  // outward unit normal, offset
+    std::vector<std::vector<std::size_t>> facetPoints;
+
+    // Most points in a region of facets joined across edges where they meet
+    // at an interior angle of at least minDih degrees (the face finder
+    // merges such facets into faces of at most four corners).
+    int MostInAFlatRegion(double minDih) const
+    {
+        const double maxTilt = std::cos((180 - minDih) * std::numbers::pi / 180);
+        std::vector<std::size_t> root(planes.size());
+        for (std::size_t f = 0; f < root.size(); ++f) root[f] = f;
+        auto find = [&root](std::size_t f) {
+            while (root[f] != f) f = root[f] = root[root[f]];
+            return f;
+        };
+        for (std::size_t f = 0; f < planes.size(); ++f)
+            for (std::size_t g = f + 1; g < planes.size(); ++g) {
+                int shared = 0;
+                for (std::size_t a : facetPoints[f])
+                    shared += std::count(facetPoints[g].begin(), facetPoints[g].end(), a) > 0;
+                if (shared >= 2 && Dot(planes[f].first, planes[g].first) >= maxTilt - 1e-12) root[find(f)] = find(g);
+            }
+        int most = 0;
+        for (std::size_t f = 0; f < planes.size(); ++f) {
+            std::vector<std::size_t> points;
+            for (std::size_t g = 0; g < planes.size(); ++g)
+                if (find(g) == find(f)) points.insert(points.end(), facetPoints[g].begin(), facetPoints[g].end());
+            std::sort(points.begin(), points.end());
+            most = std::max(most, static_cast<int>(std::unique(points.begin(), points.end()) - points.begin()));
+        }
+        return most;
+    }
+
+    bool Solid() const { return planes.size() >= 4 && volume > 1e-6; }
+    bool Holds(const Vec& p) const
+    {
+        for (const auto& [normal, offset] : planes)
+            if (normal[0] * p[0] + normal[1] * p[1] + normal[2] * p[2] - offset > -1e-4) return false;
+        return Solid();
+    }
+};
+
+Vec Minus(const Vec& a, const Vec& b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
+Vec Cross(const Vec& a, const Vec& b)
+{
+    return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+}
+using Point2 = std::array<double, 2>;
+
+// The corners of the convex polygon around 2-D points (monotone chain,
+// collinear points left out), counter-clockwise.
+std::vector<Point2> Polygon(std::vector<Point2> p)
+{
+    std::sort(p.begin(), p.end());
+    auto turn = [](const Point2& o, const Point2& a, const Point2& b) {
+        return (a[0] - o[0]) * (b[1] - o[1]) - (a[1] - o[1]) * (b[0] - o[0]);
+    };
+    std::vector<Point2> h(2 * p.size());
+    std::size_t k = 0;
+    for (std::size_t i = 0; i < p.size(); ++i) {
+        while (k >= 2 && turn(h[k - 2], h[k - 1], p[i]) <= 1e-12) --k;
+        h[k++] = p[i];
+    }
+    for (std::size_t i = p.size() - 1, t = k + 1; i-- > 0;) {
+        while (k >= t && turn(h[k - 2], h[k - 1], p[i]) <= 1e-12) --k;
+        h[k++] = p[i];
+    }
+    h.resize(k - 1);
+    return h;
+}
+
+double Area(const std::vector<Point2>& h)
+{
+    double area = 0;
+    for (std::size_t i = 0; i < h.size(); ++i) {
+        const Point2 &a = h[i], &b = h[(i + 1) % h.size()];
+        area += a[0] * b[1] - b[0] * a[1];
+    }
+    return std::fabs(area) / 2;
+}
+
+// True when q lies on a side of the polygon without being a corner.
+bool OnSide(const std::vector<Point2>& h, const Point2& q)
+{
+    for (std::size_t i = 0; i < h.size(); ++i) {
+        const Point2 &a = h[i], &b = h[(i + 1) % h.size()];
+        const double dx = b[0] - a[0], dy = b[1] - a[1], len = std::hypot(dx, dy);
+        const double along = ((q[0] - a[0]) * dx + (q[1] - a[1]) * dy) / len;
+        const double across = std::fabs((q[0] - a[0]) * dy - (q[1] - a[1]) * dx) / len;
+        if (across < 1e-5 && along > 1e-5 && along < len - 1e-5) return true;
+    }
+    return false;
+}
+
+Hull ConvexHull(const std::vector<Vec>& p)
+{
+    const double tol = 1e-6;
+    Vec inner{0, 0, 0};
+    for (const Vec& q : p)
+        for (int k = 0; k < 3; ++k) inner[k] += q[k] / static_cast<double>(p.size());
+    Hull hull;
+    const std::size_t n = p.size();
+    for (std::size_t i = 0; i < n; ++i)
+        for (std::size_t j = i + 1; j < n; ++j)
+            for (std::size_t k = j + 1; k < n; ++k) {
+                Vec normal = Cross(Minus(p[j], p[i]), Minus(p[k], p[i]));
+                const double length = std::sqrt(Dot(normal, normal));
+                if (length < 1e-9) continue;
+                for (double& c : normal) c /= length;
+                double offset = Dot(normal, p[i]);
+                if (Dot(normal, inner) > offset) {
+                    for (double& c : normal) c = -c;
+                    offset = -offset;
+                }
+                bool facet = true, known = false;
+                for (const Vec& q : p) facet = facet && Dot(normal, q) - offset <= tol;
+                for (const auto& [nn, o] : hull.planes)
+                    known = known || (std::fabs(o - offset) < tol && std::fabs(Dot(nn, normal) - 1) < 1e-12);
+                if (!facet || known) continue;
+                hull.planes.push_back({normal, offset});
+                // The facet's points in an orthonormal basis of its plane.
+                Vec e1 = Minus(p[j], p[i]);
+                const double l = std::sqrt(Dot(e1, e1));
+                for (double& c : e1) c /= l;
+                const Vec e2 = Cross(normal, e1);
+                std::vector<Point2> onPlane;
+                hull.facetPoints.emplace_back();
+                for (std::size_t q = 0; q < n; ++q)
+                    if (std::fabs(Dot(normal, p[q]) - offset) <= tol) {
+                        onPlane.push_back({Dot(p[q], e1), Dot(p[q], e2)});
+                        hull.facetPoints.back().push_back(q);
+                    }
+                const std::vector<Point2> polygon = Polygon(onPlane);
+                for (const Point2& q : onPlane) hull.pointOnEdge = hull.pointOnEdge || OnSide(polygon, q);
+                hull.volume += Area(polygon) * (offset - Dot(normal, inner)) / 3;
+            }
+    return hull;
+}
+
+bool Finite(extended v) { return std::isfinite(v); }
+
+// Every structure of the shared collection, both sides, 4.0 and 3.0 Å:
+// the geometry runs to its end (or stops at the face limit with its
+// message), every figure the reports print is finite, and wherever the
+// central atom lies inside its ligands' hull, no ligand lies on a hull edge
+// between two others and no flat region of the hull (facets meeting at
+// MinDih or more) holds five or more ligands, the polyhedron volume is the
+// hull volume.
+TEST(GeometryVolume, RealStructuresGiveFiniteFiguresAndHullVolumes)
+{
+    const std::string dir = SharedData() + "/cif/";
+    if (!std::filesystem::exists(dir)) GTEST_SKIP();
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(dir))
+        if (entry.path().extension() == ".cif") files.push_back(entry.path().string());
+    std::sort(files.begin(), files.end());
+    ASSERT_FALSE(files.empty());
+    int compared = 0;
+    for (const std::string& file : files)
+        for (double maxR : {4.0, 3.0})
+            for (bool cations : {true, false}) {
+                SCOPED_TRACE(file + (cations ? " cations " : " anions ") + FF("0.0", maxR));
+                Model m;
+                RecordedMessages msg;
+                OpenCifFile(m, file, msg);
+                m.MaxR = maxR;
+                m.BVSParmFile = SharedData() + "/bvsparm.cif";
+                m.ShowCations = cations;
+                if (!Calculate(m, msg)) continue;
+                msg.shown.clear();
+                if (!RunGeometry(m, msg)) {
+                    ASSERT_EQ(msg.shown.size(), 1u);
+                    EXPECT_EQ(msg.shown[0].rfind("The number of polyhedral faces for ", 0), 0u) << msg.shown[0];
+                    continue;
+                }
+                EXPECT_TRUE(msg.shown.empty()) << msg.shown.front();
+                const int count = cations ? m.AClength : m.AAlength;
+                const double cellVolume = static_cast<double>(
+                    Determinant(m.TM[1][1], m.TM[1][2], m.TM[1][3], m.TM[2][1], m.TM[2][2], m.TM[2][3], m.TM[3][1],
+                                m.TM[3][2], m.TM[3][3]));
+                for (int i = 1; i <= count; ++i) {
+                    const TAtoms& r = m.Records(cations ? Side::Cation : Side::Anion)[i];
+                    SCOPED_TRACE(r.Atomlabel);
+                    for (extended v : {r.AvDist, r.BondSD, r.Xo, r.Yo, r.Zo, r.CenVector[1], r.CenVector[2],
+                                       r.CenVector[3], r.CentroidCA, r.SRadius, r.SVolume, r.CenBondSD, r.LECC, r.SECC,
+                                       r.SPHL, r.SPHV, r.PolVolume, r.IdealPolVolume, r.IdealPolDistortion,
+                                       r.PolDistortion, r.deltaR, r.EDEV})
+                        ASSERT_TRUE(Finite(v));
+                    for (int h = 1; h <= r.VolFaces; ++h) ASSERT_TRUE(Finite(r.PartVolumes[h])) << h;
+                    for (int j = 1; j <= r.Coor; ++j) ASSERT_TRUE(Finite(r.BondCenDist[j])) << j;
+                    if (r.Coor < 4) continue;
+
+                    std::vector<Vec> ligands;
+                    for (int j = 1; j <= r.Coor; ++j) {
+                        const TMPoint c = ToCartesian(m, {r.BondCoorX[j], r.BondCoorY[j], r.BondCoorZ[j]});
+                        ligands.push_back(
+                            {static_cast<double>(c.X), static_cast<double>(c.Y), static_cast<double>(c.Z)});
+                    }
+                    const Hull hull = ConvexHull(ligands);
+                    const Vec centre{static_cast<double>(r.CX), static_cast<double>(r.CY), static_cast<double>(r.CZ)};
+                    if (hull.pointOnEdge || hull.MostInAFlatRegion(m.MinDih) >= 5 || !hull.Holds(centre)) continue;
+                    ++compared;
+                    // A four-cornered face counts as coplanar while its
+                    // corners' fractional triple product is below 1e-5, and
+                    // is then cut along either diagonal: each such face may
+                    // move the volume by up to 1e-5 / 6 of the cell volume.
+                    const double slack = r.FacesNo * 1e-5 / 6 * cellVolume;
+                    EXPECT_NEAR(static_cast<double>(r.PolVolume), hull.volume, 1e-6 * hull.volume + slack);
+                }
+            }
+    EXPECT_GT(compared, 100);
+}
+
+}  // namespace
+}  // namespace kavrin::test
