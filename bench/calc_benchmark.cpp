@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "calc/driver.hpp"
+#include "geometry/geometry_run.hpp"
 #include "input/cif_reader.hpp"
 #include "model/number_text.hpp"
 #include "model/text_helpers.hpp"
@@ -82,20 +83,43 @@ void RunBothSides(benchmark::State& state, const std::string& cif)
     state.counters["peak_rss_MiB"] = PeakRssMiB();
 }
 
+// The geometry run alone (faces, volumes, circumspheres, ideal polyhedra)
+// after one calculation of the side.
+void RunGeometryOnly(benchmark::State& state, const std::string& cif, bool cations)
+{
+    Quiet q;
+    Model m;
+    OpenCifFile(m, cif, q);
+    m.BVSParmFile = Shared + "/bvsparm.cif";
+    m.ShowCations = cations;
+    if (!Calculate(m, q)) state.SkipWithError("coordination failed");
+    for (auto _ : state) {
+        if (!RunGeometry(m, q)) state.SkipWithError("face limit");
+        benchmark::DoNotOptimize(m.AC[1].PolVolume);
+    }
+    state.counters["peak_rss_MiB"] = PeakRssMiB();
+}
+
 void BM_Typical(benchmark::State& state) { RunBothSides(state, Shared + "/cif/beryl.cif"); }
 
-void BM_LargeSupercell(benchmark::State& state)
+const std::string& LargeFile()
 {
     static const std::string file = [] {
         const auto path = std::filesystem::temp_directory_path() / "kavrin-bench-grossular-333-v2.cif";
         std::ofstream(path) << Supercell(Shared + "/cif/grossular.cif", 3);
         return path.string();
     }();
-    RunBothSides(state, file);
+    return file;
 }
+
+void BM_LargeSupercell(benchmark::State& state) { RunBothSides(state, LargeFile()); }
+void BM_GeometryLargeCations(benchmark::State& state) { RunGeometryOnly(state, LargeFile(), true); }
+void BM_GeometryLargeAnions(benchmark::State& state) { RunGeometryOnly(state, LargeFile(), false); }
 
 }  // namespace
 
 BENCHMARK(BM_Typical)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LargeSupercell)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_LargeSupercell)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_GeometryLargeCations)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_GeometryLargeAnions)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_MAIN();

@@ -1,5 +1,8 @@
 #include "cli/options.hpp"
 
+#include <array>
+#include <cmath>
+
 #include "model/number_text.hpp"
 
 namespace kavrin::cli {
@@ -42,6 +45,19 @@ const char* const UsageText =
     "  --mapd-improvement X     MAPD improvement limit, % (default 1.0)\n"
     "  --non-iterated           do not iterate the weighted average distance\n"
     "  --chardi                 use the CHARDI2015 iteration method\n"
+    "\n"
+    "Coordination geometry (with --geometry):\n"
+    "  --no-bond-angles         leave out the bond angles\n"
+    "  --opposing-bonds         compute opposing bonds (cation side)\n"
+    "  --all-cn                 opposing bonds for every coordination number, not\n"
+    "                           only 6 and 7\n"
+    "  --zone auto|U,V,W        'plane' zone axis of the opposing bonds (default auto)\n"
+    "  --no-dihedral-angles     leave out the dihedral angles\n"
+    "  --no-interligand         leave out the interligand distances\n"
+    "  --no-central-distances   leave out the distances to the nearest central atoms\n"
+    "  --no-123-45              do not compute the 123-45 bond averages\n"
+    "  --opposing-bonds-csv     print the opposing-bonds CSV file (TITLE-CC-OB.csv)\n"
+    "  --averages-csv           print the 123-45 averages CSV file (TITLE-CC-123-45.csv)\n"
     "  --min-dih X              smallest dihedral angle for merging adjacent faces\n"
     "                           into a flat face, degrees (150-180, default 170)\n"
     "  --max-split-dist X       largest distance between atoms in split positions,\n"
@@ -94,6 +110,11 @@ ParseResult ParseArguments(const std::vector<std::string>& args)
             target = true;
             return true;
         };
+        auto setting = [&](std::optional<bool>& target, bool value) {
+            if (inlineValue) return false;
+            target = value;
+            return true;
+        };
 
         bool ok = true;
         if (arg == "--help" || arg == "-h") {
@@ -108,6 +129,26 @@ ParseResult ParseArguments(const std::vector<std::string>& args)
             ok = flag(o.csv);
         } else if (arg == "--geometry") {
             ok = flag(o.geometry);
+        } else if (arg == "--opposing-bonds-csv") {
+            ok = flag(o.oppBondsCsv);
+        } else if (arg == "--averages-csv") {
+            ok = flag(o.averagesCsv);
+        } else if (arg == "--no-bond-angles") {
+            ok = setting(o.bondAngles, false);
+        } else if (arg == "--opposing-bonds") {
+            ok = setting(o.oppBonds, true);
+        } else if (arg == "--no-dihedral-angles") {
+            ok = setting(o.dihedralAngles, false);
+        } else if (arg == "--no-interligand") {
+            ok = setting(o.interligand, false);
+        } else if (arg == "--no-central-distances") {
+            ok = setting(o.centralDistances, false);
+        } else if (arg == "--no-123-45") {
+            ok = setting(o.averages123, false);
+        } else if (arg == "--all-cn") {
+            ok = setting(o.ob67, false);
+        } else if (arg == "--zone") {
+            o.zone = value();
         } else if (arg == "--detailed") {
             ok = flag(o.detailed);
         } else if (arg == "--omit-zero-weight") {
@@ -163,6 +204,12 @@ ParseResult ParseArguments(const std::vector<std::string>& args)
         if (missing) return usage(arg + " needs a value");
     }
     if (r.action != ParseResult::Action::Run) return r;
+    if (o.oppBondsCsv || o.averagesCsv) {
+        if (o.anionSide) return usage("--opposing-bonds-csv and --averages-csv are for the cation side only");
+        if (o.csv) return usage("--opposing-bonds-csv and --averages-csv cannot go with --csv");
+        if (o.oppBondsCsv && o.averagesCsv) return usage("--opposing-bonds-csv and --averages-csv cannot go together");
+        o.geometry = true;
+    }
     if (o.csv && o.detailed && !o.geometry) return usage("--csv and --detailed cannot go together: the detailed report has no CSV form");
     if (o.files.empty()) return usage("no CIF file given");
     return r;
@@ -194,6 +241,29 @@ std::optional<std::string> ApplySettings(const Options& opt, Model& m)
         if (m.MaxSDist < 0.2 || m.MaxSDist > 1.5)
             return std::string("Invalid maximum distance for split positions (0.2-1.5)");
     }
+    if (opt.zone) {
+        // "auto", or three integers u,v,w.
+        if (*opt.zone == "auto") {
+            m.AutoZone = true;
+        } else {
+            std::array<int, 4> uvw{};
+            std::string rest = *opt.zone;
+            for (int k = 1; k <= 3; ++k) {
+                const std::size_t comma = rest.find(',');
+                const std::string part = k < 3 ? rest.substr(0, comma) : rest;
+                if ((k < 3 && comma == std::string::npos) || (k == 3 && part.find(',') != std::string::npos))
+                    return std::string("Invalid custom zone axis");
+                auto v = TryStrToFloat(part);
+                if (!v || *v != std::floor(*v) || part.find_first_of(".eE") != std::string::npos ||
+                    std::fabs(*v) > 1e9)
+                    return std::string("Invalid custom zone axis");
+                uvw[static_cast<std::size_t>(k)] = static_cast<int>(*v);
+                if (k < 3) rest = rest.substr(comma + 1);
+            }
+            m.AutoZone = false;
+            m.CustomZone = uvw;
+        }
+    }
     if (opt.threshold) {
         auto v = TryStrToFloat(*opt.threshold);
         if (!v) return std::string("Invalid maximum ΔDj difference");
@@ -211,6 +281,13 @@ std::optional<std::string> ApplySettings(const Options& opt, Model& m)
     m.ChardiIT = opt.chardi;
     m.ShowCations = !opt.anionSide;
     m.BVSParmFile = opt.bvsparm;
+    if (opt.bondAngles) m.CalcBonDAngles = *opt.bondAngles;
+    if (opt.oppBonds) m.CalcOppBonds = *opt.oppBonds;
+    if (opt.dihedralAngles) m.CalcDihAngles = *opt.dihedralAngles;
+    if (opt.interligand) m.CalcIntLigands = *opt.interligand;
+    if (opt.centralDistances) m.CalcDistCentAtom = *opt.centralDistances;
+    if (opt.averages123) m.Calc32Averages = *opt.averages123;
+    if (opt.ob67) m.OB67 = *opt.ob67;
     return std::nullopt;
 }
 

@@ -16,6 +16,12 @@ struct Options {
     bool detailed = false;     // the detailed report instead of the summary
     bool omitZeroWeight = false;  // detailed report without zero-weight bonds
     bool geometry = false;     // the coordination-geometry run and its reports
+    bool oppBondsCsv = false;  // the opposing-bonds CSV file instead of a report
+    bool averagesCsv = false;  // the 123-45 averages CSV file instead of a report
+
+    // Geometry settings; unset ones keep the model's initial values.
+    std::optional<bool> bondAngles, oppBonds, dihedralAngles, interligand, centralDistances, averages123, ob67;
+    std::optional<std::string> zone;  // "auto" or "U,V,W"
     std::string outDir;        // write files here instead of printing
     std::string bvsparm;       // --bvsparm FILE
 

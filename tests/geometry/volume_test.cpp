@@ -467,6 +467,7 @@ Vec Cross(const Vec& a, const Vec& b)
 {
     return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
 }
+
 using Point2 = std::array<double, 2>;
 
 // The corners of the convex polygon around 2-D points (monotone chain,
