@@ -158,6 +158,9 @@ TEST_F(Cli, CsvAndFilesCarryBomAndCrLf)
     for (const Case& c : std::vector<Case>{{"", "rutile-CC-S.out"},
                                            {"--side anion", "rutile-AC-S.out"},
                                            {"--detailed", "rutile-CC-D.out"},
+                                           {"--geometry", "rutile-CC-S.pol"},
+                                           {"--geometry --detailed --side anion", "rutile-AC-D.pol"},
+                                           {"--geometry --csv --side anion", "rutile-AC-SP.csv"},
                                            {"--detailed --omit-zero-weight --side anion", "rutile-AC-D.out"},
                                            {"--csv", "rutile-CC-S.csv"},
                                            {"--csv --side anion", "rutile-AC-S.csv"}}) {
@@ -189,6 +192,12 @@ TEST_F(Cli, RefusedSettingsAndCoordinationFailures)
         {"--end-iteration delta --threshold x", 1, "Invalid maximum \xCE\x94" "Dj difference\n"},
         {"--mapd-improvement 1%", 1, "Invalid MAPD improvement value\n"},
         {"--max-r 1.5", 2, "Maximum coordination radius too low for O1.\n"},
+        {"--min-dih 149.9", 1, "Invalid minimum dihedral angle (150-180\xC2\xB0)\n"},
+        {"--min-dih x", 1, "Invalid minimum dihedral angle.\n"},
+        {"--max-split-dist 1.51", 1, "Invalid maximum distance for split positions (0.2-1.5)\n"},
+        {"--max-split-dist ?", 1, "Invalid maximum distance for split positions.\n"},
+        {"--zone 1,0.5,0", 1, "Invalid custom zone axis\n"},
+        {"--zone 1,0", 1, "Invalid custom zone axis\n"},
         {"--bvsparm '" + dir_.string() + "/none.cif' --max-r 2.5", 2,
          "Cannot open the file " + dir_.string() + "/none.cif.\n"},
     };
@@ -199,8 +208,10 @@ TEST_F(Cli, RefusedSettingsAndCoordinationFailures)
         EXPECT_EQ(r.out, "");
         EXPECT_EQ(r.err, c.err);
     }
-    // The largest radius allowed is taken.
-    EXPECT_EQ(RunCli("--max-r 5.0 " + cif).status, 0);
+    // The bounds themselves are accepted.
+    for (const std::string args : {"--max-r 5.0", "--geometry --max-r 2.5 --min-dih 150 --max-split-dist 0.2",
+                                   "--geometry --max-r 2.5 --min-dih 180 --max-split-dist 1.5 --zone=-1,2,0"})
+        EXPECT_EQ(RunCli(args + " " + cif).status, 0) << args;
 }
 
 TEST_F(Cli, UsageHelpAndVersion)
@@ -216,6 +227,8 @@ TEST_F(Cli, UsageHelpAndVersion)
         {"--side middle x.cif", 1, "", "kavrin-cli: --side takes cation or anion"},
         {"--max-r", 1, "", "kavrin-cli: --max-r needs a value"},
         {"--csv --detailed x.cif", 1, "", "kavrin-cli: --csv and --detailed cannot go together"},
+        {"--averages-csv --side anion x.cif", 1, "", "kavrin-cli: --opposing-bonds-csv and --averages-csv are for"},
+        {"--opposing-bonds-csv --csv x.cif", 1, "", "kavrin-cli: --opposing-bonds-csv and --averages-csv cannot go with"},
         {"--help", 0, "Usage: kavrin-cli", ""},
         {"--version", 0, "kavrin-cli 1.8\n", ""},
     };
