@@ -1,4 +1,4 @@
-// Full calculation of both sides: a typical structure from the test
+// Full calculation of both sides (file reading timed apart): a typical structure from the test
 // collection, and a large P 1 supercell built from a real structure
 // (grossular garnet 3 x 3 x 3: 1728 cation and 2592 anion sites). Peak memory is
 // reported as the counter "peak_rss_MiB".
@@ -70,12 +70,15 @@ std::string Supercell(const std::string& cif, int n)
 void RunBothSides(benchmark::State& state, const std::string& cif)
 {
     Quiet q;
+    // Reading the file is not part of the calculation: it is timed apart.
     for (auto _ : state) {
         for (bool cations : {true, false}) {
+            state.PauseTiming();
             Model m;
             OpenCifFile(m, cif, q);
             m.BVSParmFile = Shared + "/bvsparm.cif";
             m.ShowCations = cations;
+            state.ResumeTiming();
             if (!Calculate(m, q)) state.SkipWithError("coordination failed");
             benchmark::DoNotOptimize(m.GII);
         }
@@ -100,6 +103,8 @@ void RunGeometryOnly(benchmark::State& state, const std::string& cif, bool catio
     state.counters["peak_rss_MiB"] = PeakRssMiB();
 }
 
+void BM_ReadLarge(benchmark::State& state);
+
 void BM_Typical(benchmark::State& state) { RunBothSides(state, Shared + "/cif/beryl.cif"); }
 
 const std::string& LargeFile()
@@ -113,12 +118,22 @@ const std::string& LargeFile()
 }
 
 void BM_LargeSupercell(benchmark::State& state) { RunBothSides(state, LargeFile()); }
+void BM_ReadLarge(benchmark::State& state)
+{
+    Quiet q;
+    for (auto _ : state) {
+        Model m;
+        OpenCifFile(m, LargeFile(), q);
+        benchmark::DoNotOptimize(m.AClength);
+    }
+}
 void BM_GeometryLargeCations(benchmark::State& state) { RunGeometryOnly(state, LargeFile(), true); }
 void BM_GeometryLargeAnions(benchmark::State& state) { RunGeometryOnly(state, LargeFile(), false); }
 
 }  // namespace
 
 BENCHMARK(BM_Typical)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadLarge)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_LargeSupercell)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_GeometryLargeCations)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_GeometryLargeAnions)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -49,11 +49,23 @@ void SecondSphere(Model& m, int ca, Messages& msg)
                    1e-7;
     auto within = [&reach](int k, double diff) { return std::fabs(diff) <= reach[k]; };
 
+    // One neighbour found: its distance text decides its place, the rest of
+    // its line only between equal distance texts.
+    struct Found {
+        std::string distance;  // FF("0.0000000", d)
+        extended x, y, z;
+        const TAtoms* record;
+        int a, b, c;
+    };
+    auto lineOf = [cations](const Found& f) {
+        return f.distance + " " + FF("0.0000000", f.x) + " " + FF("0.0000000", f.y) + " " + FF("0.0000000", f.z) + " " +
+               (cations ? f.record->Atomlabel : Star(f.record->Atomlabel)) + " " + f.record->SymOp + " (" +
+               std::to_string(f.a) + "," + std::to_string(f.b) + "," + std::to_string(f.c) + ")";
+    };
+
     for (int i = 1; i <= centres; ++i) {
         TAtoms& centre = records[i];
-        // Lines "distance x y z label symop translation", kept in ascending
-        // order without regard to letter case, equal lines once.
-        std::vector<std::string> lines;
+        std::vector<Found> found;
         for (int j = 1; j <= candidates; ++j) {
             const TAtoms& other = records[j];
             const double dx = static_cast<double>(centre.X - other.X), dy = static_cast<double>(centre.Y - other.Y),
@@ -71,16 +83,29 @@ void SecondSphere(Model& m, int ca, Messages& msg)
                             continue;
                         const extended d = CalcDistance(m, centre.X, centre.Y, centre.Z, x, y, z);
                         if (!(d > lower && d < SphereRadius)) continue;
-                        std::string line = FF("0.0000000", d) + " " + FF("0.0000000", x) + " " + FF("0.0000000", y) +
-                                           " " + FF("0.0000000", z) + " " +
-                                           (cations ? other.Atomlabel : Star(other.Atomlabel)) + " " + other.SymOp +
-                                           " (" + std::to_string(a) + "," + std::to_string(b) + "," +
-                                           std::to_string(c) + ")";
-                        auto at = std::lower_bound(lines.begin(), lines.end(), line, LessNoCase);
-                        if (at == lines.end() || LessNoCase(line, *at)) lines.insert(at, std::move(line));
+                        found.push_back({FF("0.0000000", d), x, y, z, &other, a, b, c});
                     }
                 }
             }
+        }
+        // The lines "distance x y z label symop translation" in ascending
+        // order without regard to letter case, equal lines once. Every
+        // distance below 5 Å has the same text width, so lines with
+        // different distance texts are ordered by those texts alone.
+        std::stable_sort(found.begin(), found.end(),
+                         [](const Found& p, const Found& q) { return p.distance < q.distance; });
+        std::vector<std::string> lines;
+        for (std::size_t first = 0; first < found.size() && lines.size() <= MaxEntries;) {
+            std::size_t last = first + 1;
+            while (last < found.size() && found[last].distance == found[first].distance) ++last;
+            std::vector<std::string> tied;
+            for (std::size_t k = first; k < last; ++k) {
+                std::string line = lineOf(found[k]);
+                auto at = std::lower_bound(tied.begin(), tied.end(), line, LessNoCase);
+                if (at == tied.end() || LessNoCase(line, *at)) tied.insert(at, std::move(line));
+            }
+            for (std::string& line : tied) lines.push_back(std::move(line));
+            first = last;
         }
         int q = 0;
         for (const std::string& line : lines) {
