@@ -4,7 +4,7 @@ BUILD      ?= build
 ASAN_BUILD ?= build-asan
 JOBS       ?= 2
 
-.PHONY: all setup build build-asan run test test-release test-asan bench clean
+.PHONY: all setup build build-asan run gui test test-release test-asan bench clean
 
 all: build
 
@@ -25,6 +25,10 @@ build-asan: setup $(ASAN_BUILD)/Makefile
 
 run: build
 	./$(BUILD)/kavrin-cli examples/rutile.cif
+
+# The desktop program; CIF=path opens a structure at start.
+gui: build
+	./$(BUILD)/kavrin $(CIF)
 
 test-release: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)

@@ -89,13 +89,14 @@ void PrintLines(const std::vector<std::string>& lines)
     std::cout << out;
 }
 
-void Emit(const Options& opt, const Model& m, const std::vector<std::string>& lines, const std::string& suffix)
+void Emit(const Options& opt, const Model& m, const std::vector<std::string>& lines, const std::string& suffix,
+          bool csvFile = false)
 {
     if (!opt.outDir.empty()) {
         std::error_code ec;
         std::filesystem::create_directories(opt.outDir, ec);
         WriteLinesFile((std::filesystem::path(opt.outDir) / (m.Title + suffix)).string(), lines);
-    } else if (opt.csv) {
+    } else if (opt.csv || csvFile) {
         std::cout << FileBytes(lines);
     } else {
         PrintLines(lines);
@@ -119,7 +120,11 @@ int ProcessFile(const Options& opt, const std::string& file, const std::string& 
         const bool cations = m.ShowCations;
         if (opt.geometry) {
             if (!RunGeometry(m, msg)) return ExitMessage;
-            if (opt.csv)
+            if (opt.oppBondsCsv)
+                Emit(opt, m, SaveOppBondsCSVLines(m, ','), "-CC-OB.csv", true);
+            else if (opt.averagesCsv)
+                Emit(opt, m, Save123_45AveragesCSVLines(m, ','), "-CC-123-45.csv", true);
+            else if (opt.csv)
                 Emit(opt, m, SavePolGeomCSVLines(m, cations ? 1 : 2, ','), cations ? "-CC-SP.csv" : "-AC-SP.csv");
             else if (opt.detailed)
                 Emit(opt, m, cations ? LoadCatBonds(m) : LoadAnBonds(m), cations ? "-CC-D.pol" : "-AC-D.pol");

@@ -2,8 +2,10 @@
 
 #include <chrono>
 
+#include "geometry/dihedrals.hpp"
 #include "geometry/faces.hpp"
 #include "geometry/ideal_polyhedra.hpp"
+#include "geometry/opposing_bonds.hpp"
 #include "geometry/volume.hpp"
 
 namespace kavrin {
@@ -22,8 +24,12 @@ bool RunGeometry(Model& m, Messages& msg)
     GetCentroids(m, side, msg);
     GetIdealPolyhedra(m, side);
 
-    // Dihedral angles (both sides), then opposing bonds and 123-45 averages
-    // (cations only, each when its option is set) follow here.
+    GetDihedrals(m, side);
+    // Opposing bonds and 123-45 averages belong to the cation side only.
+    if (side == 1) {
+        if (m.CalcOppBonds) GetOpposingBonds(m, msg);
+        if (m.Calc32Averages) Get123_45Averages(m);
+    }
 
     m.timeelapsed3 = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     return true;

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 
+#include "model/text_helpers.hpp"
 #include "reports/report_framework.hpp"
 #include "reports/summary_csv.hpp"
 #include "reports/text_output.hpp"
@@ -23,7 +24,68 @@ std::string PolyhedronRow(const TAtoms& a, const std::string& s)
            a.IdealPolyhedron;
 }
 
+// One opposing-bond text split into its fields. The row text separates its
+// fields by runs of blanks: distance, distance, angle, the marker words
+// ("in plane": two, "out of plane" and "out of plane*": three), then the
+// two ligands, which therefore start at field 5 or 6.
+std::string OppBondRow(const TAtoms& a, const std::string& T, const std::string& kind, const std::string& s)
+{
+    const std::string t = ElimDupBlanks(T);
+    const int lig = kind == "IP" ? 5 : 6;
+    return s + a.Atomlabel + s + GetCol(' ', t, 0) + s + GetCol(' ', t, 1) + s + GetCol(' ', t, 2) + s + kind + s +
+           GetCol(' ', t, lig) + s + GetCol(' ', t, lig + 1);
+}
+
 }  // namespace
+
+std::vector<std::string> SaveOppBondsCSVLines(Model& m, char sep)
+{
+    const std::string s(1, sep);
+    std::vector<std::string> lines;
+    CsvBeginning(m, sep, lines);
+    lines.push_back("Opposing bonds");
+    lines.push_back(CsvEmptyRow(sep));
+    lines.push_back(s + "Central atom" + s + "RX" + s + "RY" + s + "Angle" + s + s + "Opposing ligands");
+    lines.push_back(CsvEmptyRow(sep));
+    // Rows follow the coordination number alone: an octahedron has no
+    // second out-of-plane pair, a prism one plane per cap.
+    for (int i = 1; i <= m.AClength; ++i) {
+        const TAtoms& a = m.AC[static_cast<std::size_t>(i)];
+        if (a.Coor < 6 || a.Coor > 9) continue;
+        const int planes = a.Coor <= 7 ? 1 : a.Coor - 6;
+        for (std::size_t p = 1; p <= static_cast<std::size_t>(planes); ++p) {
+            lines.push_back(OppBondRow(a, a.IP[1][p], "IP", s));
+            lines.push_back(OppBondRow(a, a.IP[2][p], "IP", s));
+            lines.push_back(OppBondRow(a, a.OOP[1][p], "OOP", s));
+            if (a.Coor != 6) lines.push_back(OppBondRow(a, a.OOP[2][p], "OOP*", s));
+        }
+    }
+    return lines;
+}
+
+void SaveOppBondsCSV(Model& m, const std::string& FN, char sep) { WriteLinesFile(FN, SaveOppBondsCSVLines(m, sep)); }
+
+std::vector<std::string> Save123_45AveragesCSVLines(Model& m, char sep)
+{
+    const std::string s(1, sep);
+    std::vector<std::string> lines;
+    CsvBeginning(m, sep, lines);
+    lines.push_back("123-45 bond averages");
+    lines.push_back(CsvEmptyRow(sep));
+    lines.push_back(s + "Central atom" + s + "Average3" + s + "Average2");
+    lines.push_back(CsvEmptyRow(sep));
+    for (int i = 1; i <= m.AClength; ++i) {
+        const TAtoms& a = m.AC[static_cast<std::size_t>(i)];
+        if (a.Coor > 4 && a.HSPCoor[1] >= 5)
+            lines.push_back(s + a.Atomlabel + s + F3(a.Average123_45[1]) + s + F3(a.Average123_45[2]));
+    }
+    return lines;
+}
+
+void Save123_45AveragesCSV(Model& m, const std::string& FN, char sep)
+{
+    WriteLinesFile(FN, Save123_45AveragesCSVLines(m, sep));
+}
 
 std::vector<std::string> SavePolGeomCSVLines(Model& m, int ca, char sep)
 {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "geometry/primitives.hpp"
 #include "model/text_helpers.hpp"
 #include "reports/report_framework.hpp"
 
@@ -226,19 +227,309 @@ void Synopsis(Model& m, bool cc, int kind, std::vector<std::string>& SL)
     SL.push_back("  " + R);
 }
 
+// ---- Optional sections of the detailed report -----------------------------
+
+// The longest label of the asymmetric unit of one array.
+int LongestLabel(const Seq<TAtoms>& records, int n)
+{
+    int longest = 0;
+    for (int i = 1; i <= n; ++i) longest = std::max(longest, CharCount(records[Ix(i)].Atomlabel));
+    return longest;
+}
+
+// The angle between plane p of the opposing-bonds analysis and the zone
+// axis. The model keeps one angle per plane; a model that kept a single
+// angle would serve it for every plane.
+[[maybe_unused]] extended PlaneAt(extended single, int) { return single; }
+template <class PerPlane>
+extended PlaneAt(const PerPlane& angles, int p)
+{
+    return angles[Ix(p)];
+}
+
+// Column widths shared by the bond-angle and interligand matrices. The row
+// label column follows the longest label of both arrays, the value columns
+// the longest ligand named in a header (ligands 2 .. Coor, as stored, a
+// leading "*" counted); both are at least 8 wide. The rule spans the widest
+// matrix.
+struct MatrixWidths {
+    int pad = 8, rpad = 8;
+    std::string RM;
+};
+
+MatrixWidths MatrixWidthsOf(const Model& m, const Centres& centres)
+{
+    MatrixWidths w;
+    const int ML = std::max(LongestLabel(m.AC, m.AClength), LongestLabel(m.AA, m.AAlength));
+    w.pad = ML < 8 ? 8 : ML + 2;
+    int RowML = 0;
+    for (int i = 1; i <= centres.n; ++i)
+        for (int j = 2; j <= centres[i].Coor; ++j) RowML = std::max(RowML, CharCount(centres[i].BondingAtoms[Ix(j)]));
+    w.rpad = RowML < 8 ? 8 : RowML + 2;
+    int MaxPD = 0;
+    for (int i = 1; i <= centres.n; ++i) MaxPD = std::max(MaxPD, (centres[i].Coor - 1) * w.rpad);
+    w.RM = Rule(w.pad + MaxPD);
+    return w;
+}
+
+// The upper triangle of a ligand-by-ligand matrix: ligands 2 .. Coor across,
+// 1 .. Coor - 1 down, each value right-aligned under its column's ligand.
+template <class Entry>
+void LigandMatrix(const TAtoms& a, const MatrixWidths& w, Entry entry, std::vector<std::string>& SL)
+{
+    std::string header = "  " + PadRight(a.Atomlabel, w.pad);
+    for (int j = 2; j <= a.Coor; ++j) header += PadLeft(Star(a.BondingAtoms[Ix(j)]), w.rpad);
+    SL.push_back(header);
+    SL.push_back(TwoSpaceLine);
+    for (int j = 1; j <= a.Coor - 1; ++j) {
+        std::string row = "  " + PadRight(Star(a.BondingAtoms[Ix(j)]), w.pad) + std::string(Ix((j - 1) * w.rpad), ' ');
+        for (int k = j + 1; k <= a.Coor; ++k) row += PadLeft(entry(j, k), w.rpad);
+        SL.push_back(row + "  ");
+    }
+}
+
+// Bond angles at the central atom between every two of its ligands.
+void BondAngles(const Model& m, const Centres& centres, const MatrixWidths& w, std::vector<std::string>& SL)
+{
+    SL.push_back("  BOND ANGLES");
+    SL.push_back("  " + w.RM);
+    for (int i = 1; i <= centres.n; ++i) {
+        const TAtoms& a = centres[i];
+        if (a.Coor <= 1) continue;
+        LigandMatrix(
+            a, w,
+            [&](int j, int k) {
+                const std::size_t jj = Ix(j), kk = Ix(k);
+                return NumText("0.00", BondAngle(m, a.X, a.Y, a.Z, a.BondCoorX[jj], a.BondCoorY[jj],
+                                                 a.BondCoorZ[jj], a.BondCoorX[kk], a.BondCoorY[kk],
+                                                 a.BondCoorZ[kk]));
+            },
+            SL);
+        if (centres.cc) {
+            SL.push_back(TwoSpaceLine);
+            SL.push_back("");
+            SL.push_back("  " + w.RM);
+            SL.push_back(TwoSpaceLine);
+        } else {
+            SL.push_back("  " + w.RM);
+            SL.push_back(TwoSpaceLine);
+            SL.push_back(TwoSpaceLine);
+        }
+    }
+    if (centres.cc) SL.push_back(TwoSpaceLine);
+}
+
+// The label column of the cation sections (opposing bonds, 123-45 averages,
+// second sphere): the longest cation label, at least 12.
+int CationColumn(const Model& m) { return std::max(LongestLabel(m.AC, m.AClength), 12); }
+
+// The zone axis the "planes" of the opposing bonds were chosen by.
+std::string ZoneText(const Model& m)
+{
+    switch (m.Zone) {
+    case 0: return "[1 0 0]";
+    case 1: return "[0 1 0]";
+    case 2: return "[0 0 1]";
+    case 3:
+        return "[" + Int(m.CustomZone[1]) + " " + Int(m.CustomZone[2]) + " " + Int(m.CustomZone[3]) + "]";
+    default: return "";
+    }
+}
+
+// The opposing-bond rows of every processed octahedron (one plane) and
+// capped trigonal prism (one plane per cap); returns the section's rule.
+std::string OpposingBonds(const Model& m, std::vector<std::string>& SL)
+{
+    const int W = CationColumn(m);
+    const std::string RO = Rule(W + 81);
+    const std::string CH = "  " + PadRight("Central atom", W + 4) +
+                           "RX      RY     Angle                   Opposing ligands   " + "'" + "Plane" + "'" +
+                           "/zone angle";
+    const std::string I(Ix(W + 3), ' ');
+    SL.push_back("  OPPOSING BONDS (IN OCTAHEDRA AND CAPPED TRIGONAL PRISMS)");
+    SL.push_back("  " + RO);
+    SL.push_back("  'Planes' zone axis: " + ZoneText(m));
+    SL.push_back(TwoSpaceLine);
+    for (int i = 1; i <= m.AClength; ++i) {
+        const TAtoms& a = m.AC[Ix(i)];
+        if (a.MinIP.empty() || a.Coor < 6 || a.Coor > 9) continue;
+        const int planes = a.Coor <= 7 ? 1 : a.Coor - 6;
+        SL.push_back(CH);
+        for (int p = 1; p <= planes; ++p) {
+            const std::size_t pp = Ix(p);
+            SL.push_back(TwoSpaceLine);
+            SL.push_back("  " + PadRight(p == 1 ? a.Atomlabel : " ", W + 3) + PadRight(a.IP[1][pp], 65) +
+                         NumText("0.00", PlaneAt(a.PlaneAngle, p)));
+            SL.push_back("  " + I + a.IP[2][pp]);
+            SL.push_back("  " + I + a.OOP[1][pp]);
+            SL.push_back("  " + I + a.OOP[2][pp]);
+        }
+        SL.push_back("  " + RO);
+    }
+    SL.push_back("  * - out of plane opposing bonds of smaller angle in capped prisms");
+    SL.push_back(TwoSpaceLine);
+    SL.push_back(TwoSpaceLine);
+    return RO;
+}
+
+// Polyhedra whose first ligand species holds at least five of the bonds.
+bool Has123_45(const TAtoms& a) { return a.Coor > 4 && a.HSPCoor[1] >= 5; }
+
+// The mean of bonds 1 to 3 and of bonds 4 and 5; returns the section's rule.
+std::string Averages123_45(const Model& m, std::vector<std::string>& SL)
+{
+    const int W = CationColumn(m);
+    const std::string RA = Rule(W + 31);
+    SL.push_back("  123-45 BOND AVERAGES");
+    SL.push_back(TwoSpaceLine);
+    SL.push_back("  " + RA);
+    SL.push_back("  " + PadRight("Central atom", W + 5) + "Average123      Average45");
+    SL.push_back(TwoSpaceLine);
+    for (int i = 1; i <= m.AClength; ++i) {
+        const TAtoms& a = m.AC[Ix(i)];
+        if (!Has123_45(a)) continue;
+        // The first average stands as it is, the second right-aligned after it.
+        SL.push_back("  " + PadRight(a.Atomlabel, W + 7) + F3(a.Average123_45[1]) +
+                     PadLeft(F3(a.Average123_45[2]), 16));
+        SL.push_back(TwoSpaceLine);
+    }
+    SL.push_back("  " + RA);
+    SL.push_back(TwoSpaceLine);
+    SL.push_back(TwoSpaceLine);
+    return RA;
+}
+
+// Every volume triangle with the triangles that share an edge with it above
+// the dihedral angles to them, each angle under its triangle.
+void DihedralAngles(const Centres& centres, std::vector<std::string>& SL)
+{
+    const std::string rule = "  " + Rule(45);
+    SL.push_back("  DIHEDRAL ANGLES");
+    SL.push_back(TwoSpaceLine);
+    for (int i = 1; i <= centres.n; ++i) {
+        const TAtoms& a = centres[i];
+        SL.push_back(rule);
+        std::string L;
+        for (int j = 1; j <= a.Coor; ++j) L += " " + Int(j) + "-" + Star(a.BondingAtoms[Ix(j)]) + ",";
+        SL.push_back("  " + a.Atomlabel + "      " + L);
+        SL.push_back(TwoSpaceLine);
+        if (a.VolFaces >= 2) {
+            for (int j = 1; j <= a.VolFaces; ++j) {
+                SL.push_back("          " + a.AdjacentFaces[Ix(j)]);
+                SL.push_back("  " + a.DAngles[Ix(j)]);
+                SL.push_back(TwoSpaceLine);
+            }
+        } else {
+            SL.push_back("            n/a");
+        }
+    }
+    SL.push_back(rule);
+    SL.push_back(TwoSpaceLine);
+    SL.push_back(TwoSpaceLine);
+}
+
+// Distances between every two ligands (Cartesian, Å), in the bond-angle
+// matrix layout, under the rule of the section written last.
+void InterligandDistances(const Centres& centres, const MatrixWidths& w, const std::string& rule,
+                          std::vector<std::string>& SL)
+{
+    SL.push_back("  INTERLIGAND DISTANCES");
+    SL.push_back("  " + rule);
+    for (int i = 1; i <= centres.n; ++i) {
+        const TAtoms& a = centres[i];
+        if (a.Coor <= 1) continue;
+        LigandMatrix(
+            a, w,
+            [&](int j, int k) {
+                const std::size_t jj = Ix(j), kk = Ix(k);
+                return F4(DistanceXYZ(a.BondCoorCX[jj], a.BondCoorCY[jj], a.BondCoorCZ[jj], a.BondCoorCX[kk],
+                                      a.BondCoorCY[kk], a.BondCoorCZ[kk]));
+            },
+            SL);
+        SL.push_back("  " + rule);
+        SL.push_back(TwoSpaceLine);
+        if (!centres.cc) SL.push_back(TwoSpaceLine);
+    }
+    if (centres.cc) SL.push_back(SpaceLine);
+}
+
+// One atom of the second coordination sphere: coordinates, distance and
+// the symmetry that brings it there, after its label column.
+std::string SecondSphereFigures(const TAtoms& a, int j)
+{
+    const std::size_t jj = Ix(j);
+    return PadLeft(F4(a.SecSphereX[jj]), 7) + PadLeft(F4(a.SecSphereY[jj]), 8) + PadLeft(F4(a.SecSphereZ[jj]), 8) +
+           PadLeft(F4(a.SecSphereDist[jj]), 11) + PadLeft(a.SecSphereSymTrans[jj], 15) + " + (" +
+           a.SecSphereSymOp[jj] + ")";
+}
+
+// The central atoms of the same kind nearest to each central atom.
+void NearestCentralAtoms(const Model& m, const Centres& centres, std::vector<std::string>& SL)
+{
+    SL.push_back("  DISTANCES TO THE NEAREST CENTRAL ATOMS");
+    if (centres.cc) {
+        const int W = CationColumn(m);
+        const std::string RD = Rule(W + 80);
+        SL.push_back("  " + RD);
+        for (int i = 1; i <= centres.n; ++i) {
+            const TAtoms& a = centres[i];
+            SL.push_back(TwoSpaceLine);
+            SL.push_back(PadRight("  ", W + 11) + "X       Y       Z       Distance       Symmetry operator");
+            SL.push_back(TwoSpaceLine);
+            SL.push_back("  " + PadRight(a.Atomlabel, W + 5) + PadLeft(F4(a.X), 8) + PadLeft(F4(a.Y), 8) +
+                         PadLeft(F4(a.Z), 8) + "       " + "            " + a.SymTrans + " + (" + a.SymOp + ")");
+            SL.push_back(TwoSpaceLine);
+            for (int j = 1; j <= a.SecSphereCoor; ++j)
+                SL.push_back("  " + PadLeft(Int(j), 2) + ". " + PadRight(Star(a.SecSphereAtoms[Ix(j)]), W + 2) +
+                             SecondSphereFigures(a, j));
+            SL.push_back("  " + RD);
+        }
+    } else {
+        const int W = LongestLabel(m.AA, m.AAlength);
+        const std::string RD = Rule(W + 80);
+        for (int i = 1; i <= centres.n; ++i) {
+            const TAtoms& a = centres[i];
+            SL.push_back("  " + RD);
+            SL.push_back(TwoSpaceLine);
+            SL.push_back(PadRight("  ", W + 12) + "X       Y       Z      Distance        Symmetry operator");
+            SL.push_back(TwoSpaceLine);
+            SL.push_back("  " + PadRight(a.Atomlabel, W + 6) + PadLeft(F4(a.X), 7) + PadLeft(F4(a.Y), 8) +
+                         PadLeft(F4(a.Z), 8) + "       " + "            " + a.SymTrans + " + (" + a.SymOp + ")");
+            SL.push_back(TwoSpaceLine);
+            for (int j = 1; j <= a.SecSphereCoor; ++j)
+                SL.push_back("  " + PadRight(Star(a.SecSphereAtoms[Ix(j)]), W + 6) + SecondSphereFigures(a, j));
+        }
+        SL.push_back("  " + RD);
+    }
+    SL.push_back(TwoSpaceLine);
+    SL.push_back(TwoSpaceLine);
+}
+
+// The optional sections between the coordinations and the synopsis, each
+// when its setting is on. Opposing bonds and 123-45 averages belong to the
+// cation-centred report only. The interligand distances take the rule of
+// the latest section that built one.
+void OptionalSections(const Model& m, const Centres& centres, std::vector<std::string>& SL)
+{
+    const MatrixWidths w = MatrixWidthsOf(m, centres);
+    std::string rule = w.RM;
+    if (m.CalcBonDAngles) BondAngles(m, centres, w, SL);
+    if (centres.cc && m.CalcOppBonds) rule = OpposingBonds(m, SL);
+    if (centres.cc && m.Calc32Averages) rule = Averages123_45(m, SL);
+    if (m.CalcDihAngles) DihedralAngles(centres, SL);
+    if (m.CalcIntLigands) InterligandDistances(centres, w, rule, SL);
+    if (m.CalcDistCentAtom) NearestCentralAtoms(m, centres, SL);
+}
+
 std::vector<std::string> Bonds(Model& m, bool cc)
 {
     std::vector<std::string> SL;
     const int kind = cc ? DetailedCationGeom : DetailedAnionGeom;
     m.CurrentResults = kind;
     Header(m, SL);
-    Coordinations(m, CentresOf(m, cc), SL);
-    // The optional sections stand here, in this order, each when its setting
-    // is on: bond angles (CalcBonDAngles), opposing bonds (CalcOppBonds) and
-    // 123-45 bond averages (Calc32Averages) in the cation-centred report
-    // only, dihedral angles (CalcDihAngles), interligand distances
-    // (CalcIntLigands), distances to the nearest central atoms
-    // (CalcDistCentAtom).
+    const Centres centres = CentresOf(m, cc);
+    Coordinations(m, centres, SL);
+    OptionalSections(m, centres, SL);
     Synopsis(m, cc, kind, SL);
     Footer(SL, m.timeelapsed3);
     return SL;

@@ -3,6 +3,14 @@
 // centroid, fitted sphere, faces, volumes and distortions, closed by a
 // synopsis table.
 //
+// Between the polyhedra and the synopsis the detailed report holds the
+// sections switched on in the settings, in this order: bond angles
+// (CalcBonDAngles), opposing bonds (CalcOppBonds) and 123-45 bond averages
+// (Calc32Averages), both in the cation-centred report only, dihedral angles
+// (CalcDihAngles), interligand distances (CalcIntLigands) and distances to
+// the nearest central atoms (CalcDistCentAtom). They print what the
+// geometry run left in the records.
+//
 // The Cat writers take the cations (AC) as central atoms, the An writers the
 // anions (AA); only the asymmetric unit is listed. The front end sets
 // ShowingPolGeom before calling them, so the header carries no formula lines.

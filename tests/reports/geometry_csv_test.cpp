@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "model/text_helpers.hpp"
 #include "reports/report_fixture.hpp"
 #include "reports/text_output.hpp"
 
@@ -144,6 +145,155 @@ TEST(PolGeomCsv, SavePolGeomCSVWritesTheFileBytes)
     const std::string start = "\xEF\xBB\xBFInput file: Geom.cif,,,,,,,,,\r\n";
     EXPECT_EQ(bytes.substr(0, start.size()), start);
     std::filesystem::remove(path);
+}
+
+// Cations after the opposing-bond analysis and the 123-45 averages, the
+// row texts as the analysis writes them (fields apart by runs of blanks):
+//   Fe1  octahedron: an unusable in-plane pair, and a second out-of-plane
+//        text left from an earlier run that an octahedron never prints
+//   Co1  seven ligands, not processed: its texts are written all the same,
+//        the in-plane row that no run wrote as empty fields
+//   V1   five ligands, all of the first species: averaged, no bond rows
+//   Cr1  five ligands, four of the first species
+//   Ti1  four ligands
+Model OpposingBondsModel()
+{
+    Model m;
+    m.Title = "Geom";
+    m.AClength = 5;
+    m.TotACLength = 6;
+    auto cation = [&](std::size_t i, const std::string& label, int coor, int firstSpecies) -> TAtoms& {
+        TAtoms& a = m.AC[i];
+        a.Atomlabel = label;
+        a.Coor = coor;
+        a.HSPCoor[1] = firstSpecies;
+        return a;
+    };
+    TAtoms& fe = cation(1, "Fe1", 6, 6);
+    fe.IP[1][1] = "1.950   2.010   178.50   in plane           O1  O2";
+    fe.IP[2][1] = "n/a";
+    fe.OOP[1][1] = "2.100   2.000   175.25   out of plane       O3  O1";
+    fe.OOP[2][1] = "2.100   2.000   99.00   out of plane*      O3  O1";
+    fe.Average123_45 = {0, 1.98333L, 2.0467L};
+
+    TAtoms& co = cation(2, "Co1", 7, 4);
+    co.IP[1][1] = "2.000   2.000   170.00   in plane           O1  O1";
+    co.OOP[1][1] = "1.900   2.200   150.00   out of plane       O2  O3";
+    co.OOP[2][1] = "1.950   2.150   140.00   out of plane*      O3  O2";
+    co.Average123_45 = {0, 9, 9};
+
+    TAtoms& v = cation(3, "V1", 5, 5);
+    v.IP[1][1] = "2.000   2.000   170.00   in plane           O1  O1";
+    v.Average123_45 = {0, 2.1L, 2.2L};
+    cation(4, "Cr1", 5, 4).Average123_45 = {0, 9, 9};
+    cation(5, "Ti1", 4, 5).Average123_45 = {0, 9, 9};
+    TAtoms& copy = cation(6, "*Fe1", 6, 6);
+    copy.Generated = true;
+    copy.IP[1][1] = "1.950   2.010   178.50   in plane           O1  O2";
+    return m;
+}
+
+TEST(OppBondsCsv, Golden)
+{
+    Model m = OpposingBondsModel();
+    EXPECT_LINES(SaveOppBondsCSVLines(m, ','), (std::vector<std::string>{
+        "Input file: Geom.cif,,,,,,,,,",
+        ",,,,,,,,,",
+        "Opposing bonds",
+        ",,,,,,,,,",
+        ",Central atom,RX,RY,Angle,,Opposing ligands",
+        ",,,,,,,,,",
+        ",Fe1,1.950,2.010,178.50,IP,O1,O2",
+        ",Fe1,n/a,n/a,n/a,IP,n/a,n/a",
+        ",Fe1,2.100,2.000,175.25,OOP,O3,O1",
+        ",Co1,2.000,2.000,170.00,IP,O1,O1",
+        ",Co1,,,,IP,,",
+        ",Co1,1.900,2.200,150.00,OOP,O2,O3",
+        ",Co1,1.950,2.150,140.00,OOP*,O3,O2",
+    }));
+}
+
+// The rows follow the coordination number: three for 6, four for 7, and
+// four per cap of a capped prism, plane after plane; none outside 6 to 9.
+// Single blanks split the texts as well as runs of them.
+TEST(OppBondsCsv, RowsFollowTheCoordinationNumber)
+{
+    struct Case {
+        int coor;
+        std::vector<std::string> rows;  // text name, kind
+    };
+    const std::vector<Case> cases = {
+        {5, {}},
+        {6, {"ip11 IP", "ip21 IP", "oop11 OOP"}},
+        {7, {"ip11 IP", "ip21 IP", "oop11 OOP", "oop21 OOP*"}},
+        {8, {"ip11 IP", "ip21 IP", "oop11 OOP", "oop21 OOP*", "ip12 IP", "ip22 IP", "oop12 OOP", "oop22 OOP*"}},
+        {9, {"ip11 IP", "ip21 IP", "oop11 OOP", "oop21 OOP*", "ip12 IP", "ip22 IP", "oop12 OOP", "oop22 OOP*",
+             "ip13 IP", "ip23 IP", "oop13 OOP", "oop23 OOP*"}},
+        {10, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.coor);
+        Model m;
+        m.Title = "T";
+        m.AClength = 1;
+        TAtoms& a = m.AC[1];
+        a.Atomlabel = "X1";
+        a.Coor = c.coor;
+        a.MinIP = "Ok";
+        for (std::size_t r = 1; r <= 2; ++r)
+            for (std::size_t p = 1; p <= 3; ++p) {
+                const std::string n = std::to_string(r) + std::to_string(p);
+                a.IP[r][p] = "ip" + n + " 2.0 90.00 in plane L" + n + " R" + n;
+                a.OOP[r][p] = "oop" + n + " 2.0 90.00 out of plane" + (r == 2 ? "*" : "") + " L" + n + " R" + n;
+            }
+        const auto lines = SaveOppBondsCSVLines(m, ';');
+        ASSERT_EQ(lines.size(), 6 + c.rows.size());
+        for (std::size_t k = 0; k < c.rows.size(); ++k) {
+            const std::string name = GetCol(' ', c.rows[k], 0), kind = GetCol(' ', c.rows[k], 1);
+            const std::string n = name.substr(name.size() - 2);
+            EXPECT_EQ(lines[6 + k], ";X1;" + name + ";2.0;90.00;" + kind + ";L" + n + ";R" + n);
+        }
+    }
+}
+
+// Cations with more than four ligands and at least five of the first
+// ligand species; a comma as decimal separator gives ";".
+TEST(Averages123_45Csv, Golden)
+{
+    Model m = OpposingBondsModel();
+    EXPECT_LINES(Save123_45AveragesCSVLines(m, ';'), (std::vector<std::string>{
+        "Input file: Geom.cif;;;;;;;;;",
+        ";;;;;;;;;",
+        "123-45 bond averages",
+        ";;;;;;;;;",
+        ";Central atom;Average3;Average2",
+        ";;;;;;;;;",
+        ";Fe1;1.983;2.047",
+        ";V1;2.100;2.200",
+    }));
+}
+
+TEST(CationGeometryCsv, BothFilesWriteTheirLines)
+{
+    struct Case {
+        const char* name;
+        void (*save)(Model&, const std::string&, char);
+        std::vector<std::string> (*lines)(Model&, char);
+    };
+    const std::vector<Case> cases = {
+        {"opposing bonds", SaveOppBondsCSV, SaveOppBondsCSVLines},
+        {"123-45 averages", Save123_45AveragesCSV, Save123_45AveragesCSVLines},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Model m = OpposingBondsModel();
+        const auto path = std::filesystem::temp_directory_path() / "kavrin_cation_geometry_csv_test.csv";
+        c.save(m, path.string(), ',');
+        std::ifstream in(path, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(bytes, FileBytes(c.lines(m, ',')));
+        std::filesystem::remove(path);
+    }
 }
 
 }  // namespace

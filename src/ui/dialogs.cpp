@@ -1,0 +1,77 @@
+#include "ui/dialogs.hpp"
+
+#include <QApplication>
+#include <QCursor>
+#include <QFileDialog>
+#include <QMessageBox>
+
+namespace kavrin::ui {
+
+namespace {
+
+// A message box over a busy command still gets the arrow cursor.
+class ArrowCursor {
+public:
+    ArrowCursor() { QApplication::setOverrideCursor(Qt::ArrowCursor); }
+    ~ArrowCursor() { QApplication::restoreOverrideCursor(); }
+    ArrowCursor(const ArrowCursor&) = delete;
+    ArrowCursor& operator=(const ArrowCursor&) = delete;
+};
+
+}  // namespace
+
+void DesktopDialogs::ShowMessage(QWidget* parent, const QString& text)
+{
+    ArrowCursor arrow;
+    QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8(ApplicationTitle), text, QMessageBox::Ok, parent);
+    box.exec();
+}
+
+QString DesktopDialogs::AskOpenFileName(QWidget* parent)
+{
+    ArrowCursor arrow;
+    // Qt's own dialog rather than the desktop's: its filter list and
+    // labels are the same on every desktop.
+    QFileDialog dialog(parent, QStringLiteral("Open"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilter(QStringLiteral("CIF files (*.cif)"));
+    dialog.setDefaultSuffix(QStringLiteral("cif"));
+    dialog.setLabelText(QFileDialog::Accept, QStringLiteral("Open"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    return dialog.selectedFiles().constFirst();
+}
+
+Dialogs::SaveAnswer DesktopDialogs::AskSaveFileName(QWidget* parent, const QString& defaultName,
+                                                    const QStringList& filters, int preselected)
+{
+    ArrowCursor arrow;
+    QFileDialog dialog(parent, QStringLiteral("Save As"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilters(filters);
+    if (preselected >= 1 && preselected <= filters.size()) dialog.selectNameFilter(filters.at(preselected - 1));
+    dialog.selectFile(defaultName);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    return {dialog.selectedFiles().constFirst(), static_cast<int>(filters.indexOf(dialog.selectedNameFilter())) + 1};
+}
+
+int DesktopDialogs::ExecModal(QDialog& dialog)
+{
+    ArrowCursor arrow;
+    return dialog.exec();
+}
+
+BusyCursor::BusyCursor()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+BusyCursor::~BusyCursor()
+{
+    QApplication::restoreOverrideCursor();
+}
+
+}  // namespace kavrin::ui

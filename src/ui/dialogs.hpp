@@ -1,0 +1,62 @@
+// The desktop services the main window asks for: file dialogs, message
+// boxes and modal windows. The window talks to them through Dialogs, so the
+// tests can answer in their place and record what would have been shown.
+#pragma once
+
+#include <QDialog>
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+namespace kavrin::ui {
+
+// The application's title: the caption of every message box.
+inline constexpr char ApplicationTitle[] = "K a v r i n v.1.8";
+// The main window's caption.
+inline constexpr char WindowCaption[] = "K a v r i n  v. 1.8";
+
+class Dialogs {
+public:
+    virtual ~Dialogs() = default;
+
+    // A modal message box with the text and an OK button.
+    virtual void ShowMessage(QWidget* parent, const QString& text) = 0;
+    // The CIF file chosen to open; empty when the user cancelled.
+    virtual QString AskOpenFileName(QWidget* parent) = 0;
+
+    // The file chosen to save and the entry (from 1) of the filter list it
+    // was saved under; an empty path when the user cancelled. The dialog
+    // asks before it lets an existing file be replaced.
+    struct SaveAnswer {
+        QString path;
+        int entry = 0;
+    };
+    virtual SaveAnswer AskSaveFileName(QWidget* parent, const QString& defaultName, const QStringList& filters,
+                                       int preselected) = 0;
+
+    // Shows a dialog modally; returns its result code.
+    virtual int ExecModal(QDialog& dialog) = 0;
+};
+
+// The real thing: Qt's own file dialogs and message boxes.
+class DesktopDialogs : public Dialogs {
+public:
+    void ShowMessage(QWidget* parent, const QString& text) override;
+    QString AskOpenFileName(QWidget* parent) override;
+    SaveAnswer AskSaveFileName(QWidget* parent, const QString& defaultName, const QStringList& filters,
+                               int preselected) override;
+    int ExecModal(QDialog& dialog) override;
+};
+
+// Shows the busy cursor while a command runs; the message boxes a command
+// shows meanwhile get the normal arrow.
+class BusyCursor {
+public:
+    BusyCursor();
+    ~BusyCursor();
+    BusyCursor(const BusyCursor&) = delete;
+    BusyCursor& operator=(const BusyCursor&) = delete;
+};
+
+}  // namespace kavrin::ui

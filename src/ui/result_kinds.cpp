@@ -1,0 +1,239 @@
+#include "ui/result_kinds.hpp"
+
+#include "input/symmetry.hpp"
+#include "model/number_text.hpp"
+#include "reports/detailed_report.hpp"
+#include "reports/geometry_report.hpp"
+#include "reports/report_framework.hpp"
+#include "reports/summary_report.hpp"
+
+namespace kavrin::ui {
+
+namespace {
+
+struct KindFiles {
+    const char* autosave;
+    const char* saveAs;
+    const char* filterList;
+    int preselected;
+};
+
+// Indexed by kind - 1. The save-as suffix of a summary names the CSV file,
+// the entry the save dialog preselects for it.
+constexpr std::array<KindFiles, 8> Files{{
+    {"-CC-D.out", "-CC-D.out", "Kavrin detailed CD-BVS results (*.out)|*.out", 1},
+    {"-CC-S.out", "-CC-S.csv", "Kavrin summary CD-BVS results (*.out)|*.out|CSV summary results (*.csv)|*.csv", 2},
+    {"-AC-D.out", "-AC-D.out", "Kavrin detailed CD-BVS results (*.out)|*.out", 1},
+    {"-AC-S.out", "-AC-S.csv", "Kavrin summary CD-BVS results (*.out)|*.out|CSV summary results (*.csv)|*.csv", 2},
+    {"-CC-D.pol", "-CC-DP.pol",
+     "Kavrin detailed polyhedron geometry (*.pol)|*.pol|Kavrin opposing bonds (*.csv)|*.csv|"
+     "Kavrin 123-45 bond averages (*.csv)|*.csv|",
+     1},
+    {"-CC-S.pol", "-CC-SP.csv", "Kavrin summary polyhedron geometry (*.pol)|*.pol|CSV summary results (*.csv)|*.csv",
+     2},
+    {"-AC-D.pol", "-AC-DP.pol", "Kavrin detailed polyhedron geometry (*.pol)|*.pol|", 1},
+    {"-AC-S.pol", "-AC-SP.csv", "Kavrin summary polyhedron geometry (*.pol)|*.pol|CSV summary results (*.csv)|*.csv",
+     2},
+}};
+
+const KindFiles* FilesOf(int kind)
+{
+    return kind >= 1 && kind <= 8 ? &Files[static_cast<std::size_t>(kind - 1)] : nullptr;
+}
+
+constexpr char ItemPolyhedra[] = "  POLYHEDRA, SUBPOLYHEDRA - HSPj, DISTANCES - Rij, BOND WEIGHTS - wij, ECoN";
+constexpr char ItemBondValencesCations[] =
+    "  DISTRIBUTION OF BOND VALENCES - sij AND THE BOND VALENCE SUMS - BVS AROUND CATIONS";
+constexpr char ItemBondValencesAnions[] =
+    "  DISTRIBUTION OF BOND VALENCES - sij AND THE BOND VALENCE SUMS - BVS AROUND ANIONS";
+constexpr char ItemSynopsis[] = "  SYNOPSIS";
+constexpr char ItemCoordinations[] = "  COORDINATIONS, BOND LENGTHS, CENTROIDS, VOLUMES, DISTORTIONS";
+constexpr char ItemBondAngles[] = "  BOND ANGLES";
+constexpr char ItemDihedralAngles[] = "  DIHEDRAL ANGLES";
+constexpr char ItemInterligand[] = "  INTERLIGAND DISTANCES";
+
+}  // namespace
+
+int ResultKind(bool cations, bool geometryView, bool detailed)
+{
+    const int summary =
+        geometryView ? (cations ? SummaryCationGeom : SummaryAnionGeom) : (cations ? SummaryCationCD : SummaryAnionCD);
+    return detailed ? summary - 1 : summary;
+}
+
+bool IsDetailedKind(int kind)
+{
+    return kind == DetailedCationCD || kind == DetailedAnionCD || kind == DetailedCationGeom ||
+           kind == DetailedAnionGeom;
+}
+
+std::string AutosaveSuffix(int kind)
+{
+    const KindFiles* f = FilesOf(kind);
+    return f ? f->autosave : "";
+}
+
+std::string SaveAsSuffix(int kind)
+{
+    const KindFiles* f = FilesOf(kind);
+    return f ? f->saveAs : "";
+}
+
+std::vector<std::string> FilterEntries(const std::string& filterList)
+{
+    std::vector<std::string> parts;
+    std::size_t from = 0;
+    while (true) {
+        const std::size_t bar = filterList.find('|', from);
+        parts.push_back(filterList.substr(from, bar == std::string::npos ? std::string::npos : bar - from));
+        if (bar == std::string::npos) break;
+        from = bar + 1;
+    }
+    std::vector<std::string> names;
+    for (std::size_t k = 0; k < parts.size(); k += 2) {
+        if (parts[k].empty()) break;
+        names.push_back(parts[k]);
+    }
+    return names;
+}
+
+SaveFilters SaveAsFilters(int kind)
+{
+    const KindFiles* f = FilesOf(kind);
+    if (!f) return {};
+    return {FilterEntries(f->filterList), f->preselected};
+}
+
+SaveTarget SaveAsTarget(int kind, int entry)
+{
+    if (entry == 1) return SaveTarget::ShownText;
+    switch (kind) {
+        case SummaryCationCD:
+        case SummaryAnionCD:
+            return SaveTarget::SummaryCSV;
+        case DetailedCationGeom:
+            if (entry == 2) return SaveTarget::OppBondsCSV;
+            if (entry == 3) return SaveTarget::Averages123_45CSV;
+            return SaveTarget::ShownText;
+        case SummaryCationGeom:
+        case SummaryAnionGeom:
+            return SaveTarget::PolGeomCSV;
+        default:
+            return SaveTarget::ShownText;
+    }
+}
+
+std::vector<std::string> BuildReport(Model& m, int kind, bool Omit, Messages& msg)
+{
+    SetIterationMethod(m);
+    switch (kind) {
+        case DetailedCationCD:
+            return DetCatList(m, Omit, msg);
+        case SummaryCationCD:
+            return ShortCatList(m);
+        case DetailedAnionCD:
+            return DetAnList(m, Omit, msg);
+        case SummaryAnionCD:
+            return ShortAnList(m);
+        case DetailedCationGeom:
+            return LoadCatBonds(m);
+        case SummaryCationGeom:
+            return LoadShortCatBonds(m);
+        case DetailedAnionGeom:
+            return LoadAnBonds(m);
+        case SummaryAnionGeom:
+            return LoadShortAnBonds(m);
+        default:
+            return {};
+    }
+}
+
+std::vector<std::string> SectionItems(const Model& m, int kind)
+{
+    if (kind == DetailedCationCD)
+        return {ItemPolyhedra,
+                "  DISTRIBUTION OF CATION CHARGES - Δqij AND CHARGES RECEIVED BY ANIONS - QA",
+                "  DISTRIBUTION OF ANION CHARGES - ΔQij AND CHARGES RECEIVED BY CATIONS - QX",
+                ItemBondValencesCations,
+                ItemBondValencesAnions,
+                ItemSynopsis};
+    if (kind == DetailedAnionCD)
+        return {ItemPolyhedra,
+                "  DISTRIBUTION OF ANION CHARGES - Δqij AND CHARGES RECEIVED BY CATIONS - QX",
+                "  DISTRIBUTION OF CATION CHARGES - ΔQij AND CHARGES RECEIVED BY ANIONS - QA",
+                ItemBondValencesAnions,
+                ItemBondValencesCations,
+                ItemSynopsis};
+    std::vector<std::string> items;
+    if (kind == DetailedCationGeom) {
+        items.push_back(ItemCoordinations);
+        if (m.CalcBonDAngles) items.push_back(ItemBondAngles);
+        if (m.CalcOppBonds) items.push_back("  OPPOSING BONDS (IN OCTAHEDRA AND CAPPED TRIGONAL PRISMS)");
+        if (m.Calc32Averages) items.push_back("  123-45 BOND AVERAGES");
+        if (m.CalcDihAngles) items.push_back(ItemDihedralAngles);
+        if (m.CalcIntLigands) items.push_back(ItemInterligand);
+        if (m.CalcDistCentAtom) items.push_back("  DISTANCES TO THE NEAREST CENTRAL ATOMS");
+        items.push_back(ItemSynopsis);
+    } else if (kind == DetailedAnionGeom) {
+        items.push_back(ItemCoordinations);
+        if (m.CalcBonDAngles) items.push_back(ItemBondAngles);
+        if (m.CalcDihAngles) items.push_back(ItemDihedralAngles);
+        if (m.CalcIntLigands) items.push_back(ItemInterligand);
+        items.push_back(ItemSynopsis);
+    }
+    return items;
+}
+
+std::string SectionSearchText(const std::string& item)
+{
+    // Six characters (code points) are skipped: the indentation and the
+    // first letters of the title.
+    std::size_t pos = 0;
+    for (int skipped = 0; skipped < 6 && pos < item.size(); ++skipped) {
+        ++pos;
+        while (pos < item.size() && (static_cast<unsigned char>(item[pos]) & 0xC0) == 0x80) ++pos;
+    }
+    return item.substr(pos);
+}
+
+int FindLineContaining(const std::vector<std::string>& lines, const std::string& text)
+{
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        if (lines[i].find(text) != std::string::npos) return static_cast<int>(i);
+    return -1;
+}
+
+std::string CoordinatePattern(const Model& m)
+{
+    std::string pattern = "0.0000";
+    DecForm(Decimals(m), pattern);
+    return pattern;
+}
+
+std::array<std::string, 12> AtomGridRow(const Model& m, int row, const std::string& coordinatePattern)
+{
+    std::array<std::string, 12> cells;
+    for (int col = 0; col <= 2; ++col) cells[static_cast<std::size_t>(col)] = m.SG1.Cell(col, row);
+    cells[3] = PadLeft(m.SG1.Cell(3, row), 8);
+    cells[4] = PadLeft(m.SG1.Cell(4, row), 5);
+    for (int col = 5; col <= 7; ++col)
+        cells[static_cast<std::size_t>(col)] = PadLeft(FormatString(m.SG1.Cell(col, row), coordinatePattern), 9);
+    cells[8] = PadLeft(m.SG1.Cell(8, row), 7);
+    return cells;
+}
+
+const std::array<std::string, 12>& AtomGridCaptions()
+{
+    static const std::array<std::string, 12> captions{
+        "No.", "Label", "Site population", "Oxidation nr.", "Multiplicity", "X", "Y", "Z", "Occupancy",
+        "Ro",  "",      "Symbol"};
+    return captions;
+}
+
+const std::array<int, 12>& AtomGridColumnWidths()
+{
+    static const std::array<int, 12> widths{35, 123, 160, 74, 70, 75, 75, 75, 68, 1, 1, 1};
+    return widths;
+}
+
+}  // namespace kavrin::ui

@@ -1,0 +1,67 @@
+// What the main window knows about the eight result kinds: which writer
+// builds each report, the file suffixes for autosave and "Save as...", the
+// filter lists of the save dialog, the sections offered by "Go to section",
+// and the formatted view of the atom-site table.
+//
+// Nothing here touches a widget, so every rule can be checked on its own.
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "model/messages.hpp"
+#include "model/model.hpp"
+
+namespace kavrin::ui {
+
+// The kind shown for a side and view: 2 / 4 (charge distribution) or 6 / 8
+// (coordination geometry) for a summary, one less for a detailed report.
+int ResultKind(bool cations, bool geometryView, bool detailed);
+// Kinds 1, 3, 5 and 7 are detailed reports with sections.
+bool IsDetailedKind(int kind);
+
+// Suffix of the file written at once when "Autosave results" is checked.
+std::string AutosaveSuffix(int kind);
+// Suffix of the default name the save dialog offers.
+std::string SaveAsSuffix(int kind);
+
+// The filter list of the save dialog for a kind, as entries such as
+// "CSV summary results (*.csv)", and the entry (from 1) selected at first.
+struct SaveFilters {
+    std::vector<std::string> entries;
+    int preselected = 1;
+};
+SaveFilters SaveAsFilters(int kind);
+// Splits a filter list written as "name|pattern|name|pattern" into its
+// names (an empty name closes the list).
+std::vector<std::string> FilterEntries(const std::string& filterList);
+
+// What "Save as..." writes for an entry of a kind's filter list.
+enum class SaveTarget { ShownText, SummaryCSV, OppBondsCSV, Averages123_45CSV, PolGeomCSV };
+SaveTarget SaveAsTarget(int kind, int entry);
+
+// Builds the report of a kind (LoadResults): sets the iterations line, then
+// runs the kind's writer. Omit leaves zero-weight bonds out of kinds 1 and 3.
+std::vector<std::string> BuildReport(Model& m, int kind, bool Omit, Messages& msg);
+
+// The items of the section list for a kind (detailed kinds only; the
+// geometry sections follow the optional calculations of the settings).
+std::vector<std::string> SectionItems(const Model& m, int kind);
+// The text searched for an item: the item from its seventh character on.
+std::string SectionSearchText(const std::string& item);
+// Index (from 0) of the first line containing text, or -1.
+int FindLineContaining(const std::vector<std::string>& lines, const std::string& text);
+
+// One row of the visible atom-site table, formatted from the same row of
+// the table itself; columns 9 to 11 stay empty.
+std::array<std::string, 12> AtomGridRow(const Model& m, int row, const std::string& coordinatePattern);
+// The pattern of the coordinate columns: DecForm of the coordinates'
+// largest number of decimals, "0.0000" when that has no pattern.
+std::string CoordinatePattern(const Model& m);
+
+// Captions of row 0 and the column widths in pixels of the visible table.
+const std::array<std::string, 12>& AtomGridCaptions();
+const std::array<int, 12>& AtomGridColumnWidths();
+
+}  // namespace kavrin::ui

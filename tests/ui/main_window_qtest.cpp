@@ -1,0 +1,755 @@
+// The main window as a user drives it, on the offscreen platform: opening a
+// structure, calculating, switching sides and views, the report pane against
+// kavrin-cli, sections, autosave and "Save as...", and the enabled state of
+// the controls at every moment. Dialogs and message boxes are answered by a
+// script that records what would have been shown.
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QFontInfo>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLocale>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBlock>
+
+#include "model/model.hpp"
+#include "reports/geometry_csv.hpp"
+#include "reports/summary_csv.hpp"
+#include "reports/text_output.hpp"
+#include "ui/dialogs.hpp"
+#include "ui/main_window.hpp"
+#include "ui/result_kinds.hpp"
+
+using namespace kavrin;
+using namespace kavrin::ui;
+namespace fs = std::filesystem;
+
+namespace {
+
+QString Example(const char* name)
+{
+    return QStringLiteral(KAVRIN_SOURCE_DIR "/examples/") + QLatin1String(name);
+}
+QString SharedCif(const char* name)
+{
+    return QStringLiteral(KAVRIN_SHARED_DATA "/cif/") + QLatin1String(name);
+}
+
+std::string Slurp(const fs::path& p)
+{
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// A structure whose only cation sits in a cube of 26 anions: its faces
+// exceed the limit of the geometry run.
+constexpr char CubeOf26Cif[] =
+    "data_cube\n"
+    "_cell_length_a 4.0\n_cell_length_b 4.0\n_cell_length_c 4.0\n"
+    "_cell_angle_alpha 90\n_cell_angle_beta 90\n_cell_angle_gamma 90\n"
+    "_symmetry_space_group_name_H-M 'P 1'\n"
+    "loop_\n_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n"
+    "_atom_site_fract_y\n_atom_site_fract_z\n_atom_site_occupancy\n"
+    "Th1 Th4+ 0.0 0.0 0.0 1.0\n"
+    "O1 O2- 0.5 0.0 0.0 1.0\nO2 O2- 0.0 0.5 0.0 1.0\nO3 O2- 0.0 0.0 0.5 1.0\n"
+    "O4 O2- 0.5 0.5 0.0 1.0\nO5 O2- 0.5 0.0 0.5 1.0\nO6 O2- 0.0 0.5 0.5 1.0\n"
+    "O7 O2- 0.5 0.5 0.5 1.0\n";
+
+// Answers the window's dialogs from a script and records what it was shown.
+class ScriptedDialogs : public Dialogs {
+public:
+    void ShowMessage(QWidget*, const QString& text) override { messages << text; }
+    QString AskOpenFileName(QWidget*) override { return openAnswer; }
+    SaveAnswer AskSaveFileName(QWidget*, const QString& defaultName, const QStringList& filters,
+                               int preselected) override
+    {
+        saveDefaultName = defaultName;
+        saveFilters = filters;
+        savePreselected = preselected;
+        return saveAnswer;
+    }
+    int ExecModal(QDialog& dialog) override
+    {
+        QStringList texts;
+        for (const QLabel* label : dialog.findChildren<QLabel*>())
+            if (!label->text().isEmpty()) texts << label->text();
+        modal << dialog.windowTitle() + QStringLiteral(": ") + texts.join(QLatin1Char('|'));
+        return QDialog::Rejected;
+    }
+
+    QStringList messages, modal;
+    QString openAnswer;
+    SaveAnswer saveAnswer;
+    QString saveDefaultName;
+    QStringList saveFilters;
+    int savePreselected = 0;
+};
+
+// One window with scripted dialogs, and its controls by name.
+struct Session {
+    ScriptedDialogs dialogs;
+    MainWindow window;
+
+    Session() { window.SetDialogs(dialogs); }
+
+    template <class T>
+    T* Find(const char* name)
+    {
+        T* w = window.findChild<T*>(QLatin1String(name));
+        if (!w) qFatal("no control %s", name);
+        return w;
+    }
+    QPushButton* Button(const char* name) { return Find<QPushButton>(name); }
+    QCheckBox* Check(const char* name) { return Find<QCheckBox>(name); }
+    QComboBox* Sections() { return Find<QComboBox>("SectionCombo"); }
+    QPlainTextEdit* Pane() { return Find<QPlainTextEdit>("Memo1"); }
+    Model& M() { return window.Structure(); }
+
+    void Click(const char* name) { Button(name)->click(); }
+    void Toggle(const char* name) { Check(name)->click(); }
+    bool Open(const QString& path) { return window.OpenStructure(path); }
+
+    // The pane's text as kavrin-cli prints it: every line ended by LF.
+    std::string PaneText()
+    {
+        std::string out;
+        for (const std::string& line : window.PaneLines()) out += line + '\n';
+        return out;
+    }
+
+    // The columns of the state table: Calculate, settings, Save as, side
+    // button, geometry button, section list (items, selected item).
+    QString State()
+    {
+        auto on = [](QWidget* w) { return w->isEnabled() ? QStringLiteral("on") : QStringLiteral("off"); };
+        return QStringLiteral("calc:%1 settings:%2 save:%3 side:%4[%5] geom:%6[%7] sections:%8(%9,%10)")
+            .arg(on(Button("CalculateButton")), on(Button("BondsButton")), on(Button("SaveAsButton")),
+                 on(Button("ShowXCenteredButton")), Button("ShowXCenteredButton")->text(), on(Button("PolGeomButton")),
+                 Button("PolGeomButton")->text(), on(Sections()))
+            .arg(Sections()->count())
+            .arg(Sections()->currentIndex());
+    }
+};
+
+// The elapsed-time line differs from run to run.
+std::string MaskElapsed(const std::string& text)
+{
+    std::istringstream in(text);
+    std::string line, out;
+    while (std::getline(in, line))
+        out += (line.rfind("  Elapsed time: ", 0) == 0 ? std::string("  Elapsed time: (masked)") : line) + '\n';
+    return out;
+}
+
+std::string RunCli(const QStringList& args)
+{
+    QProcess cli;
+    cli.start(QStringLiteral(KAVRIN_CLI), args);
+    if (!cli.waitForFinished(300000) || cli.exitCode() != 0)
+        qWarning("kavrin-cli failed: %s", cli.readAllStandardError().constData());
+    return cli.readAllStandardOutput().toStdString();
+}
+
+const QString Start = QStringLiteral(
+    "calc:off settings:off save:off side:off[>> Anion-centered] geom:off[Coordination geometry] sections:off(0,-1)");
+
+}  // namespace
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void startShowsCaptionsAndDisablesCommands();
+    void stateTableThroughASession();
+    void openShowsTheFormattedTable();
+    void paneEqualsCliReport_data();
+    void paneEqualsCliReport();
+    void detailedAndZeroWeightRebuildWithoutRecalculating();
+    void goToSectionSelectsTheTitleAndScrollsItToTheTop_data();
+    void goToSectionSelectsTheTitleAndScrollsItToTheTop();
+    void autosaveWritesEveryShownReport();
+    void saveAsOffersTheKindsFiltersAndWritesTheChosenEntry_data();
+    void saveAsOffersTheKindsFiltersAndWritesTheChosenEntry();
+    void faceLimitKeepsTheChargeDistributionView();
+    void messagesEndCommandsAndLeaveTheWindowUsable();
+    void settingsPlaceholderAboutAndQuit();
+    void sequencesTheStateTableAllowsNeverCrash();
+    void sectionSearchSkipsSixCharacters();
+};
+
+void MainWindowTest::startShowsCaptionsAndDisablesCommands()
+{
+    Session s;
+    QCOMPARE(s.window.windowTitle(), QStringLiteral("K a v r i n  v. 1.8"));
+    QCOMPARE(s.State(), Start);
+    QCOMPARE(s.Check("DetailedResults")->text(), QStringLiteral("Detailed results        "));
+    QVERIFY(!s.Check("DetailedResults")->isChecked());
+    QVERIFY(s.Check("OmitCheckBox")->isChecked());
+    QVERIFY(!s.Check("AutosaveCheck")->isChecked());
+    QCOMPARE(s.Button("OpenFileButton")->text(), QStringLiteral("Open..."));
+    QCOMPARE(s.Button("BondsButton")->text(), QStringLiteral("Calculation settings..."));
+    QCOMPARE(s.Button("SaveAsButton")->text(), QStringLiteral("Save as..."));
+
+    // Reports and the table are read in a fixed-pitch font.
+    QVERIFY(QFontInfo(s.Pane()->font()).fixedPitch());
+    QVERIFY(QFontInfo(s.Find<QTableWidget>("SG2")->font()).fixedPitch());
+    QVERIFY(s.Pane()->isReadOnly());
+    QCOMPARE(s.Pane()->lineWrapMode(), QPlainTextEdit::NoWrap);
+
+    auto* grid = s.Find<QTableWidget>("SG2");
+    const QStringList captions{
+        "No.", "Label", "Site population", "Oxidation nr.", "Multiplicity", "X", "Y", "Z", "Occupancy",
+        "Ro",  "",      "Symbol"};
+    const int widths[] = {35, 123, 160, 74, 70, 75, 75, 75, 68, 1, 1, 1};
+    QCOMPARE(grid->columnCount(), 12);
+    for (int col = 0; col < 12; ++col) {
+        QCOMPARE(grid->horizontalHeaderItem(col)->text(), captions[col]);
+        QCOMPARE(grid->columnWidth(col), widths[col]);
+    }
+    // A double click restores the widths.
+    grid->setColumnWidth(2, 300);
+    emit grid->cellDoubleClicked(0, 0);
+    QCOMPARE(grid->columnWidth(2), 160);
+}
+
+void MainWindowTest::stateTableThroughASession()
+{
+    Session s;
+    const QString summary = Example("rutile.cif");
+
+    // "Open..." through the dialog path.
+    s.dialogs.openAnswer = summary;
+    s.Click("OpenFileButton");
+    QVERIFY2(s.dialogs.messages.isEmpty(), qPrintable(s.dialogs.messages.join('\n')));
+    QCOMPARE(s.State(), QStringLiteral("calc:on settings:on save:off side:off[>> Anion-centered] "
+                                       "geom:off[Coordination geometry] sections:off(0,-1)"));
+    QVERIFY(s.Button("CalculateButton")->hasFocus() || !s.window.isActiveWindow());
+
+    struct Step {
+        const char* action;
+        const char* state;
+        int kind;
+    };
+    const Step steps[] = {
+        {"CalculateButton",
+         "calc:off settings:on save:on side:on[>> Anion-centered] geom:on[Coordination geometry] sections:off(0,-1)",
+         2},
+        {"DetailedResults",
+         "calc:off settings:on save:on side:on[>> Anion-centered] geom:on[Coordination geometry] sections:on(6,0)", 1},
+        {"PolGeomButton",
+         "calc:off settings:on save:on side:off[>> Anion-centered] geom:on[Charge distribution] sections:on(7,0)", 5},
+        {"DetailedResults",
+         "calc:off settings:on save:on side:off[>> Anion-centered] geom:on[Charge distribution] sections:off(7,-1)", 6},
+        {"BondsButton",
+         "calc:off settings:on save:on side:off[>> Anion-centered] geom:on[Charge distribution] sections:off(7,-1)", 6},
+        {"PolGeomButton",
+         "calc:off settings:on save:on side:on[>> Anion-centered] geom:on[Coordination geometry] sections:off(7,-1)",
+         2},
+        {"ShowXCenteredButton",
+         "calc:off settings:on save:on side:on[>> Cation-centered] geom:on[Coordination geometry] sections:off(7,-1)",
+         4},
+        {"DetailedResults",
+         "calc:off settings:on save:on side:on[>> Cation-centered] geom:on[Coordination geometry] sections:on(6,0)", 3},
+        {"PolGeomButton",
+         "calc:off settings:on save:on side:off[>> Cation-centered] geom:on[Charge distribution] sections:on(5,0)", 7},
+        {"ShowXCenteredButton",  // disabled in the geometry view: nothing happens
+         "calc:off settings:on save:on side:off[>> Cation-centered] geom:on[Charge distribution] sections:on(5,0)", 7},
+        {"AutosaveCheck",
+         "calc:on settings:on save:off side:off[>> Cation-centered] geom:on[Charge distribution] sections:on(5,0)", 7},
+    };
+    for (const Step& step : steps) {
+        if (QLatin1String(step.action) == QLatin1String("DetailedResults") ||
+            QLatin1String(step.action) == QLatin1String("AutosaveCheck"))
+            s.Toggle(step.action);
+        else
+            s.Click(step.action);
+        QCOMPARE(s.State(), QString::fromLatin1(step.state));
+        QCOMPARE(s.M().CurrentResults, step.kind);
+        QCOMPARE(s.M().ShowingPolGeom, step.kind >= 5);
+    }
+    QVERIFY(s.dialogs.messages.isEmpty());
+
+    // A new file: Save as, side button and sections reset; the geometry
+    // button keeps its state; the report pane is cleared.
+    QVERIFY(s.Open(Example("corundum.cif")));
+    QCOMPARE(s.State(), QStringLiteral("calc:on settings:on save:off side:off[>> Anion-centered] "
+                                       "geom:on[Charge distribution] sections:off(0,-1)"));
+    QVERIFY(s.window.PaneLines() == std::vector<std::string>{""});
+    QVERIFY(s.M().ShowCations);
+}
+
+void MainWindowTest::openShowsTheFormattedTable()
+{
+    Session s;
+    QVERIFY(s.Open(Example("rutile.cif")));
+    auto* grid = s.Find<QTableWidget>("SG2");
+    // Charges right-aligned in 8, multiplicities in 5, coordinates in 9 with
+    // the file's decimals, occupancies in 7; columns 9 to 11 empty.
+    const char* rows[] = {
+        "1|Ti1|1.000.Ti|   4.000|    2|  0.00000|  0.00000|  0.00000|  1.000|||",
+        "2|O1|1.000.O|  -2.000|    4|  0.30478|  0.30478|  0.00000|  1.000|||",
+        "3|*Ti1|1.000.Ti|   4.000|    2|  0.50000|  0.50000|  0.50000|  1.000|||",
+        "6|*O1|1.000.O|  -2.000|    4|  0.80478|  0.19522|  0.50000|  1.000|||",
+    };
+    auto rowText = [grid](int r) {
+        QStringList cells;
+        for (int col = 0; col < 12; ++col) cells << (grid->item(r, col) ? grid->item(r, col)->text() : QString());
+        return cells.join(QLatin1Char('|'));
+    };
+    QCOMPARE(rowText(0), QString::fromLatin1(rows[0]));
+    QCOMPARE(rowText(1), QString::fromLatin1(rows[1]));
+    QCOMPARE(rowText(2), QString::fromLatin1(rows[2]));
+    QCOMPARE(rowText(5), QString::fromLatin1(rows[3]));
+    QCOMPARE(rowText(6), QStringLiteral("|||||||||||"));
+    QCOMPARE(grid->rowCount(), 199);  // at least 200 rows with the caption row
+
+    QCOMPARE(s.Find<QLabel>("SpaceGroupPanel")->text(), QStringLiteral("P 42/m n m"));
+    QCOMPARE(s.Find<QLabel>("aPanel")->text(), QStringLiteral("4.5937"));
+    QCOMPARE(s.Find<QLabel>("cPanel")->text(), QStringLiteral("2.9587"));
+    QCOMPARE(s.Find<QLabel>("gammaPanel")->text(), QStringLiteral("90.0"));
+    QCOMPARE(s.Find<QLabel>("FileNamePanel")->text(),
+             QStringLiteral(" ") + QFileInfo(Example("rutile.cif")).absoluteFilePath() + QStringLiteral(" "));
+
+    // A table of more than 100 rows gets exactly its own rows.
+    QVERIFY(s.Open(SharedCif("zeo_MFI.cif")));
+    const int tableRows = s.M().SG1.RowCount();
+    QVERIFY(tableRows > 100);
+    QCOMPARE(grid->rowCount(), tableRows - 1);
+    QVERIFY(grid->item(tableRows - 2, 1) && !grid->item(tableRows - 2, 1)->text().isEmpty());
+}
+
+void MainWindowTest::paneEqualsCliReport_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("anions");
+    QTest::addColumn<bool>("detailed");
+    QTest::addColumn<bool>("zeroWeight");
+    QTest::addColumn<bool>("geometry");
+
+    QTest::newRow("rutile summary cations") << Example("rutile.cif") << false << false << true << false;
+    QTest::newRow("rutile detailed cations") << Example("rutile.cif") << false << true << true << false;
+    QTest::newRow("rutile detailed anions, no zero weights") << Example("rutile.cif") << true << true << false << false;
+    QTest::newRow("corundum summary anions") << Example("corundum.cif") << true << false << true << false;
+    QTest::newRow("quartz geometry detailed cations") << Example("quartz.cif") << false << true << true << true;
+    QTest::newRow("quartz geometry summary anions") << Example("quartz.cif") << true << false << true << true;
+    QTest::newRow("beryl detailed anions") << SharedCif("beryl.cif") << true << true << true << false;
+    QTest::newRow("gypsum geometry detailed anions") << SharedCif("gypsum.cif") << true << true << true << true;
+}
+
+void MainWindowTest::paneEqualsCliReport()
+{
+    QFETCH(QString, file);
+    QFETCH(bool, anions);
+    QFETCH(bool, detailed);
+    QFETCH(bool, zeroWeight);
+    QFETCH(bool, geometry);
+
+    Session s;
+    QVERIFY(s.Open(file));
+    if (detailed) s.Toggle("DetailedResults");
+    if (!zeroWeight) s.Toggle("OmitCheckBox");
+    s.Click("CalculateButton");
+    if (anions) s.Click("ShowXCenteredButton");
+    if (geometry) s.Click("PolGeomButton");
+    QVERIFY2(s.dialogs.messages.isEmpty(), qPrintable(s.dialogs.messages.join('\n')));
+
+    QStringList args;
+    if (anions) args << QStringLiteral("--side") << QStringLiteral("anion");
+    if (detailed) args << QStringLiteral("--detailed");
+    if (!zeroWeight) args << QStringLiteral("--omit-zero-weight");
+    if (geometry) args << QStringLiteral("--geometry");
+    args << file;
+    const std::string cli = RunCli(args);
+    QVERIFY(!cli.empty());
+    QCOMPARE(MaskElapsed(s.PaneText()), MaskElapsed(cli));
+}
+
+void MainWindowTest::detailedAndZeroWeightRebuildWithoutRecalculating()
+{
+    Session s;
+    QVERIFY(s.Open(Example("rutile.cif")));
+    s.Click("CalculateButton");
+    QCOMPARE(s.M().CurrentResults, 2);
+    QVERIFY(!s.Check("OmitCheckBox")->isEnabled());
+
+    // A new calculation would measure its own time: the footer shows that
+    // the reports below are rebuilt from the calculation already made.
+    s.M().timeelapsed1 = 123.456;
+    s.Toggle("DetailedResults");
+    QCOMPARE(s.M().CurrentResults, 1);
+    QVERIFY(s.Check("OmitCheckBox")->isEnabled());
+    const std::string withZero = s.PaneText();
+    QVERIFY(withZero.find("  Elapsed time: 123.456 seconds") != std::string::npos);
+
+    s.Toggle("OmitCheckBox");
+    const std::string withoutZero = s.PaneText();
+    QVERIFY(withoutZero != withZero);
+    QVERIFY(withoutZero.find("  Elapsed time: 123.456 seconds") != std::string::npos);
+    RecordedMessages none;
+    std::string built;
+    for (const std::string& line : BuildReport(s.M(), 1, true, none)) built += line + '\n';
+    QCOMPARE(withoutZero, built);
+
+    s.Toggle("OmitCheckBox");
+    QCOMPARE(s.PaneText(), withZero);
+
+    s.Toggle("DetailedResults");
+    QCOMPARE(s.M().CurrentResults, 2);
+    QVERIFY(!s.Check("OmitCheckBox")->isEnabled());
+    QVERIFY(!s.Sections()->isEnabled());
+    QCOMPARE(s.Sections()->currentIndex(), -1);
+
+    // With zero-weight ligands excluded from the polyhedra the box is
+    // unchecked and disabled; the report shown is the one just built.
+    s.M().ExZeroW = true;
+    s.Toggle("DetailedResults");
+    QVERIFY(!s.Check("OmitCheckBox")->isChecked());
+    QVERIFY(!s.Check("OmitCheckBox")->isEnabled());
+    built.clear();
+    for (const std::string& line : BuildReport(s.M(), 1, false, none)) built += line + '\n';
+    QCOMPARE(s.PaneText(), built);
+}
+
+void MainWindowTest::goToSectionSelectsTheTitleAndScrollsItToTheTop_data()
+{
+    QTest::addColumn<bool>("geometry");
+    QTest::addColumn<int>("item");
+    QTest::addColumn<QString>("title");
+
+    QTest::newRow("polyhedra") << false << 0
+                               << "  POLYHEDRA, SUBPOLYHEDRA - HSPj, DISTANCES - Rij, BOND WEIGHTS - wij, ECoN";
+    QTest::newRow("anion charges")
+        << false << 2 << "  DISTRIBUTION OF ANION CHARGES - \u0394Qij AND CHARGES RECEIVED BY CATIONS - QX";
+    QTest::newRow("bond valences around anions")
+        << false << 4 << "  DISTRIBUTION OF BOND VALENCES - sij AND THE BOND VALENCE SUMS - BVS AROUND ANIONS";
+    QTest::newRow("synopsis") << false << 5 << "  SYNOPSIS";
+    QTest::newRow("geometry bond angles") << true << 1 << "  BOND ANGLES";
+    QTest::newRow("geometry interligand distances") << true << 4 << "  INTERLIGAND DISTANCES";
+    QTest::newRow("geometry synopsis") << true << 6 << "  SYNOPSIS ";
+}
+
+void MainWindowTest::goToSectionSelectsTheTitleAndScrollsItToTheTop()
+{
+    QFETCH(bool, geometry);
+    QFETCH(int, item);
+    QFETCH(QString, title);
+
+    Session s;
+    s.window.resize(1200, 700);
+    s.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&s.window));
+    QVERIFY(s.Open(Example("corundum.cif")));
+    s.Toggle("DetailedResults");
+    s.Click("CalculateButton");
+    if (geometry) s.Click("PolGeomButton");
+    QVERIFY(item < s.Sections()->count());
+    QVERIFY(s.window.LinesVisible() > 10);
+
+    // The caret stands at the top; a far-away title ends as the pane's first
+    // line (the scroll bar counts lines), selected, with the pane scrolled
+    // fully to the left.
+    s.Pane()->horizontalScrollBar()->setValue(s.Pane()->horizontalScrollBar()->maximum());
+    emit s.Sections()->activated(item);
+    const QTextCursor cursor = s.Pane()->textCursor();
+    QCOMPARE(cursor.selectedText(), title);
+    const int line = cursor.blockNumber();
+    const int firstVisible = s.Pane()->verticalScrollBar()->value();
+    // One page down and one line up: at the top, or one line below the
+    // top of the last page.
+    if (line > s.window.LinesVisible())
+        QCOMPARE(firstVisible, std::min(line, s.Pane()->verticalScrollBar()->maximum() - 1));
+    else
+        QVERIFY(firstVisible <= line && line < firstVisible + s.window.LinesVisible());
+    QCOMPARE(s.Pane()->horizontalScrollBar()->value(), 0);
+}
+
+void MainWindowTest::autosaveWritesEveryShownReport()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const fs::path folder = dir.path().toStdString();
+    fs::copy_file(Example("rutile.cif").toStdString(), folder / "rutile.cif");
+
+    Session s;
+    QVERIFY(s.Open(QString::fromStdString((folder / "rutile.cif").string())));
+    s.Toggle("AutosaveCheck");
+
+    struct Step {
+        const char* action;
+        const char* file;
+    };
+    const Step steps[] = {
+        {"CalculateButton", "rutile-CC-S.out"}, {"DetailedResults", "rutile-CC-D.out"},
+        {"PolGeomButton", "rutile-CC-D.pol"},   {"DetailedResults", "rutile-CC-S.pol"},
+        {"PolGeomButton", "rutile-CC-S.out"},   {"ShowXCenteredButton", "rutile-AC-S.out"},
+        {"DetailedResults", "rutile-AC-D.out"}, {"PolGeomButton", "rutile-AC-D.pol"},
+        {"DetailedResults", "rutile-AC-S.pol"},
+    };
+    for (const Step& step : steps) {
+        if (QLatin1String(step.action) == QLatin1String("DetailedResults"))
+            s.Toggle(step.action);
+        else
+            s.Click(step.action);
+        QVERIFY2(fs::exists(folder / step.file), step.file);
+        const std::string bytes = Slurp(folder / step.file);
+        QCOMPARE(bytes.substr(0, 3), std::string("\xEF\xBB\xBF"));
+        QCOMPARE(bytes, FileBytes(s.window.PaneLines()));
+        QVERIFY(!s.Button("SaveAsButton")->isEnabled());
+    }
+    std::vector<std::string> written;
+    for (const auto& entry : fs::directory_iterator(folder)) written.push_back(entry.path().filename().string());
+    QCOMPARE(written.size(), std::size(steps));  // the CIF file plus eight reports (one written twice)
+    QVERIFY(s.dialogs.messages.isEmpty());
+}
+
+void MainWindowTest::saveAsOffersTheKindsFiltersAndWritesTheChosenEntry_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("entry");
+    QTest::addColumn<QString>("defaultName");
+    QTest::addColumn<QStringList>("filters");
+    QTest::addColumn<int>("preselected");
+    QTest::addColumn<QString>("locale");
+
+    const QStringList detailedCD{"Kavrin detailed CD-BVS results (*.out)"};
+    const QStringList summaryCD{"Kavrin summary CD-BVS results (*.out)", "CSV summary results (*.csv)"};
+    const QStringList detailedGeomCations{"Kavrin detailed polyhedron geometry (*.pol)",
+                                          "Kavrin opposing bonds (*.csv)", "Kavrin 123-45 bond averages (*.csv)"};
+    const QStringList summaryGeom{"Kavrin summary polyhedron geometry (*.pol)", "CSV summary results (*.csv)"};
+    const QStringList detailedGeomAnions{"Kavrin detailed polyhedron geometry (*.pol)"};
+
+    QTest::newRow("1 text") << 1 << 1 << "quartz-CC-D.out" << detailedCD << 1 << "C";
+    QTest::newRow("2 text") << 2 << 1 << "quartz-CC-S.csv" << summaryCD << 2 << "C";
+    QTest::newRow("2 csv") << 2 << 2 << "quartz-CC-S.csv" << summaryCD << 2 << "C";
+    QTest::newRow("2 csv, decimal comma") << 2 << 2 << "quartz-CC-S.csv" << summaryCD << 2 << "de_DE";
+    QTest::newRow("3 text") << 3 << 1 << "quartz-AC-D.out" << detailedCD << 1 << "C";
+    QTest::newRow("4 csv") << 4 << 2 << "quartz-AC-S.csv" << summaryCD << 2 << "C";
+    QTest::newRow("5 text") << 5 << 1 << "quartz-CC-DP.pol" << detailedGeomCations << 1 << "C";
+    QTest::newRow("5 opposing bonds") << 5 << 2 << "quartz-CC-DP.pol" << detailedGeomCations << 1 << "C";
+    QTest::newRow("5 123-45 averages") << 5 << 3 << "quartz-CC-DP.pol" << detailedGeomCations << 1 << "C";
+    QTest::newRow("6 csv") << 6 << 2 << "quartz-CC-SP.csv" << summaryGeom << 2 << "C";
+    QTest::newRow("7 text") << 7 << 1 << "quartz-AC-DP.pol" << detailedGeomAnions << 1 << "C";
+    QTest::newRow("8 text") << 8 << 1 << "quartz-AC-SP.csv" << summaryGeom << 2 << "C";
+    QTest::newRow("8 csv, decimal comma") << 8 << 2 << "quartz-AC-SP.csv" << summaryGeom << 2 << "de_DE";
+}
+
+void MainWindowTest::saveAsOffersTheKindsFiltersAndWritesTheChosenEntry()
+{
+    QFETCH(int, kind);
+    QFETCH(int, entry);
+    QFETCH(QString, defaultName);
+    QFETCH(QStringList, filters);
+    QFETCH(int, preselected);
+    QFETCH(QString, locale);
+
+    QLocale::setDefault(QLocale(locale));
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const std::string target = dir.filePath(QStringLiteral("saved")).toStdString();
+
+    Session s;
+    QVERIFY(s.Open(Example("quartz.cif")));
+    const bool anions = kind == 3 || kind == 4 || kind == 7 || kind == 8;
+    const bool geometry = kind >= 5;
+    if (kind % 2 == 1) s.Toggle("DetailedResults");
+    s.Click("CalculateButton");
+    if (anions) s.Click("ShowXCenteredButton");
+    if (geometry) s.Click("PolGeomButton");
+    QCOMPARE(s.M().CurrentResults, kind);
+
+    s.dialogs.saveAnswer = {QString::fromStdString(target), entry};
+    s.Click("SaveAsButton");
+    QLocale::setDefault(QLocale::c());
+    QCOMPARE(s.dialogs.saveDefaultName, defaultName);
+    QCOMPARE(s.dialogs.saveFilters, filters);
+    QCOMPARE(s.dialogs.savePreselected, preselected);
+    QVERIFY2(s.dialogs.messages.isEmpty(), qPrintable(s.dialogs.messages.join('\n')));
+
+    const char sep = locale == QLatin1String("C") ? ',' : ';';
+    std::vector<std::string> expected;
+    if (entry == 1)
+        expected = s.window.PaneLines();
+    else if (kind == 2 || kind == 4)
+        expected = SaveCSVLines(s.M(), kind == 2 ? 1 : 2, sep);
+    else if (kind == 6 || kind == 8)
+        expected = SavePolGeomCSVLines(s.M(), kind == 6 ? 1 : 2, sep);
+    else if (entry == 2)
+        expected = SaveOppBondsCSVLines(s.M(), sep);
+    else
+        expected = Save123_45AveragesCSVLines(s.M(), sep);
+    QCOMPARE(Slurp(target), FileBytes(expected));
+    if (entry > 1) QVERIFY(Slurp(target).find(sep) != std::string::npos);
+}
+
+void MainWindowTest::faceLimitKeepsTheChargeDistributionView()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString file = dir.filePath(QStringLiteral("cube.cif"));
+    std::ofstream(file.toStdString()) << CubeOf26Cif;
+
+    Session s;
+    QVERIFY(s.Open(file));
+    s.Click("CalculateButton");
+    const std::string report = s.PaneText();
+    const QString state = s.State();
+    s.Click("PolGeomButton");
+    QCOMPARE(
+        s.dialogs.messages,
+        QStringList{"The number of polyhedral faces for Th1 exceeds limit. Reduce coordination radius threshold."});
+    QCOMPARE(s.State(), state);
+    QVERIFY(!s.M().ShowingPolGeom);
+    QCOMPARE(s.PaneText(), report);
+    QCOMPARE(s.M().CurrentResults, 2);
+
+    // The side button works again.
+    s.Click("ShowXCenteredButton");
+    QCOMPARE(s.M().CurrentResults, 4);
+}
+
+void MainWindowTest::messagesEndCommandsAndLeaveTheWindowUsable()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString bad = dir.filePath(QStringLiteral("bad.cif"));
+    std::ofstream(bad.toStdString()) << "data_bad\n_cell_length_a x\n";
+
+    Session s;
+    QVERIFY(!s.Open(bad));
+    QCOMPARE(s.dialogs.messages, QStringList{"Invalid unit-cell parameters."});
+    QCOMPARE(s.State(), Start);  // Calculate stays as it was
+
+    s.dialogs.messages.clear();
+    QVERIFY(!s.Open(dir.filePath(QStringLiteral("missing.cif"))));
+    QCOMPARE(s.dialogs.messages.size(), 1);
+    QVERIFY(s.dialogs.messages[0].contains(QStringLiteral("missing.cif")));
+
+    // A save that cannot be written is reported; the report stays.
+    s.dialogs.messages.clear();
+    QVERIFY(s.Open(Example("rutile.cif")));
+    s.Click("CalculateButton");
+    const std::string report = s.PaneText();
+    const QString nowhere = dir.filePath(QStringLiteral("no/such/folder/x.out"));
+    s.dialogs.saveAnswer = {nowhere, 1};
+    s.Click("SaveAsButton");
+    QCOMPARE(s.dialogs.messages, QStringList{QStringLiteral("Cannot write the file ") + nowhere + QStringLiteral(".")});
+    QCOMPARE(s.PaneText(), report);
+
+    // So is an autosave into a folder that has gone: the report is shown.
+    s.dialogs.messages.clear();
+    s.M().OutPath = dir.filePath(QStringLiteral("gone/")).toStdString();
+    s.Toggle("AutosaveCheck");
+    s.Toggle("DetailedResults");
+    QCOMPARE(s.dialogs.messages.size(), 1);
+    QVERIFY(s.dialogs.messages[0].startsWith(QStringLiteral("Cannot write the file ")));
+    QCOMPARE(s.M().CurrentResults, 1);
+    QVERIFY(s.Sections()->isEnabled());
+    QVERIFY(s.PaneText() != report);
+}
+
+void MainWindowTest::settingsPlaceholderAboutAndQuit()
+{
+    Session s;
+    s.window.show();
+    QVERIFY(s.Open(Example("rutile.cif")));
+    const QString state = s.State();
+    s.Click("BondsButton");
+    s.Click("AboutButton");
+    QCOMPARE(s.dialogs.modal.size(), 2);
+    QVERIFY(s.dialogs.modal[0].startsWith(QStringLiteral("Calculation settings: ")));
+    QCOMPARE(s.dialogs.modal[1], QStringLiteral("About: Program for calculating|charge distributions and bond valence "
+                                                "sums|in crystal structures|version 1.8|July 2022"));
+    QCOMPARE(s.State(), state);
+
+    s.Click("QuitButton");
+    QVERIFY(!s.window.isVisible());
+}
+
+void MainWindowTest::sequencesTheStateTableAllowsNeverCrash()
+{
+    // "Autosave results" enables Calculate before any file is read.
+    {
+        Session s;
+        s.Toggle("AutosaveCheck");
+        s.Toggle("AutosaveCheck");
+        QVERIFY(s.Button("CalculateButton")->isEnabled());
+        s.Click("CalculateButton");
+        QCOMPARE(s.M().CurrentResults, s.M().Calculated ? 2 : 0);
+    }
+    // A new file keeps the geometry button; a cancelled file dialog clears
+    // the coordination data while the old report stays shown.
+    {
+        Session s;
+        QVERIFY(s.Open(Example("rutile.cif")));
+        s.Click("CalculateButton");
+        QVERIFY(s.Open(Example("quartz.cif")));
+        s.Click("PolGeomButton");
+        s.Click("PolGeomButton");
+        s.Click("CalculateButton");
+        s.dialogs.openAnswer.clear();
+        s.Click("OpenFileButton");
+        s.Toggle("DetailedResults");
+        s.Toggle("OmitCheckBox");
+        s.Click("PolGeomButton");
+        s.Toggle("DetailedResults");
+        s.Click("PolGeomButton");
+        QCOMPARE(s.M().CurrentResults, 2);
+    }
+    // A file that fails half-way after a calculation.
+    {
+        QTemporaryDir dir;
+        const QString bad = dir.filePath(QStringLiteral("bad.cif"));
+        std::ofstream(bad.toStdString()) << "data_bad\n_cell_length_a 5\n_cell_length_b 5\n_cell_length_c 5\n"
+                                            "_symmetry_space_group_name_H-M 'P 1'\nloop_\n_atom_site_label\n"
+                                            "_atom_site_type_symbol\n_atom_site_fract_x\n_atom_site_fract_y\n"
+                                            "_atom_site_fract_z\n_atom_site_occupancy\nXx1 Xx2+ 0.1 0.2 0.3 1.0\n";
+        Session s;
+        QVERIFY(s.Open(Example("corundum.cif")));
+        s.Click("CalculateButton");
+        QVERIFY(!s.Open(bad));
+        QCOMPARE(s.dialogs.messages, QStringList{"Xx is not a valid chemical symbol."});
+        s.Toggle("DetailedResults");
+        s.Click("CalculateButton");
+        s.Click("PolGeomButton");
+    }
+}
+
+void MainWindowTest::sectionSearchSkipsSixCharacters()
+{
+    const struct {
+        const char* item;
+        const char* search;
+    } rows[] = {
+        {"  SYNOPSIS", "PSIS"},
+        {"  DISTRIBUTION OF CATION CHARGES - \u0394qij", "RIBUTION OF CATION CHARGES - \u0394qij"},
+        {"  \u0394\u0394\u0394\u0394ABC", "ABC"},  // characters, not bytes
+        {"  AB", ""},
+    };
+    for (const auto& row : rows) QCOMPARE(SectionSearchText(row.item), std::string(row.search));
+}
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    MainWindowTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "main_window_qtest.moc"
