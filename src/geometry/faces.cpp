@@ -91,15 +91,104 @@ extended Dot(const Vec& a, const Vec& b) { return a.x * b.x + a.y * b.y + a.z * 
 Vec Fractional(const PolyhedronWork& w, int v) { return {w.LA[v].X, w.LA[v].Y, w.LA[v].Z}; }
 TMPoint FractionalPoint(const PolyhedronWork& w, int v) { return {w.LA[v].X, w.LA[v].Y, w.LA[v].Z}; }
 
-// The quadrilateral i, j, k, l split along a diagonal through i: returns
-// {A, B, C} so that the two halves are A-i-C and B-i-C.
-std::array<int, 3> GetDiagonal(const PolyhedronWork& w, int i, int j, int k, int l)
+Vec Cartesian(const PolyhedronWork& w, int v) { return {w.LA[v].CX, w.LA[v].CY, w.LA[v].CZ}; }
+
+// Three vertices count as collinear when the area they span is negligible
+// against their longest side: |(b - a) × (c - a)| ≤ 1e-8 · (longest side)².
+// Ligands on one line by symmetry (one halfway between two others) come out
+// of the rounding to 8 decimals below 2e-9; the flattest true triangles of
+// real structures lie above 2e-7.
+bool Collinear(const PolyhedronWork& w, int a, int b, int c)
+{
+    const Vec A = Cartesian(w, a), B = Cartesian(w, b), C = Cartesian(w, c);
+    const Vec n = Cross(B - A, C - A);
+    const extended longest = std::max({Dot(B - A, B - A), Dot(C - A, C - A), Dot(C - B, C - B)});
+    return std::sqrt(Dot(n, n)) <= 1e-8L * longest;
+}
+
+// The two halves of a flat four-cornered face: triangles {A, D1, D2} and
+// {B, D1, D2}, split along the diagonal D1-D2.
+struct Split {
+    int A, B, D1, D2;
+};
+
+// The quadrilateral i, j, k, l split along a diagonal through i.
+// When three of its corners are collinear the face is a triangle with a
+// vertex v on the edge a-b; only the splits along v and the fourth corner,
+// or along a-b (one half of no area), cover it without overlap. Any other
+// split found by the side tests (which cannot tell a point on a line) is
+// replaced by the one from v to the fourth corner.
+Split GetDiagonal(const PolyhedronWork& w, int i, int j, int k, int l)
 {
     const Vec Pi = Fractional(w, i);
     const Vec D1 = Fractional(w, j) - Pi, D2 = Fractional(w, k) - Pi, D3 = Fractional(w, l) - Pi;
-    if (Dot(Cross(D1, D2), Cross(D1, D3)) < 0) return {k, l, j};  // k and l on either side of i-j
-    if (Dot(Cross(D2, D1), Cross(D2, D3)) < 0) return {j, l, k};  // j and l on either side of i-k
-    return {j, k, l};
+    Split split{j, k, i, l};
+    if (Dot(Cross(D1, D2), Cross(D1, D3)) < 0)
+        split = {k, l, i, j};  // k and l on either side of i-j
+    else if (Dot(Cross(D2, D1), Cross(D2, D3)) < 0)
+        split = {j, l, i, k};  // j and l on either side of i-k
+
+    const std::array<int, 4> q{i, j, k, l};
+    for (int o = 0; o < 4; ++o) {
+        std::array<int, 3> t{};
+        for (int x = 0, n = 0; x < 4; ++x)
+            if (x != o) t[n++] = q[x];
+        if (!Collinear(w, t[0], t[1], t[2])) continue;
+        // Four corners on one line bound nothing, however split.
+        if (Collinear(w, t[0], t[1], q[o])) return split;
+        // The vertex on the edge lies opposite the longest side.
+        auto length2 = [&w](int a, int b) {
+            const Vec d = Cartesian(w, a) - Cartesian(w, b);
+            return Dot(d, d);
+        };
+        int middle = 0;
+        extended longest = length2(t[1], t[2]);
+        if (length2(t[0], t[2]) > longest) {
+            middle = 1;
+            longest = length2(t[0], t[2]);
+        }
+        if (length2(t[0], t[1]) > longest) middle = 2;
+        const int v = t[middle], a = t[middle == 0 ? 1 : 0], b = t[middle == 2 ? 1 : 2];
+        auto along = [&split](int x, int y) {
+            return (split.D1 == x && split.D2 == y) || (split.D1 == y && split.D2 == x);
+        };
+        if (along(v, q[o]) || along(a, b)) return split;
+        return {a, b, v, q[o]};
+    }
+    return split;
+}
+
+// Volume in Å³ of the two tetrahedra that the central atom (LA[0]) spans
+// with the halves of a split.
+extended SplitVolume(const PolyhedronWork& w, const Split& s)
+{
+    const Vec c = Cartesian(w, 0);
+    const Vec d1 = Cartesian(w, s.D1) - c, d2 = Cartesian(w, s.D2) - c;
+    const Vec n = Cross(d1, d2);
+    return (std::fabs(Dot(Cartesian(w, s.A) - c, n)) + std::fabs(Dot(Cartesian(w, s.B) - c, n))) / 6;
+}
+
+// True when the four vertices lie in one plane up to the rounding of their
+// coordinates: the tetrahedron they span stays below 1e-6 Å³ (corners in
+// one plane by symmetry come out below 3e-8 Å³ in the structures met,
+// corners only nearly so above 8e-6 Å³).
+bool InOnePlane(const PolyhedronWork& w, int a, int b, int c, int d)
+{
+    const Vec A = Cartesian(w, a);
+    return std::fabs(Dot(Cartesian(w, b) - A, Cross(Cartesian(w, c) - A, Cartesian(w, d) - A))) / 6 <= 1e-6L;
+}
+
+// The split of a flat four-cornered face. Corners that are only nearly in
+// one plane (|Cop| < 1e-5) fold along one diagonal or the other, and the two
+// splits differ by the tetrahedron of the four corners; the convex fold, the
+// hull's, is the one that encloses more with the central atom. Corners in
+// one plane keep the split along the diagonal through p.
+Split FlatSplit(const PolyhedronWork& w, int p, int r, int e1, int e2)
+{
+    const Split d = GetDiagonal(w, p, r, e1, e2);
+    if (InOnePlane(w, p, r, e1, e2)) return d;
+    const Split other{d.D1, d.D2, d.A, d.B};
+    return SplitVolume(w, other) > SplitVolume(w, d) ? other : d;
 }
 
 // True when k and l lie on the same side of the line i-j.
@@ -203,14 +292,70 @@ bool AllIn(const std::array<int, 3>& t, const std::vector<int>& set)
                        [&set](int v) { return std::find(set.begin(), set.end(), v) != set.end(); });
 }
 
+// The four triangles of three corners each of a four-cornered face.
+std::array<Triangle, 4> CornerTriangles(const FourVFace& f)
+{
+    std::array<Triangle, 4> out;
+    for (int skip = 0; skip < 4; ++skip) {
+        std::array<int, 3> t{};
+        for (int q = 0, n = 0; q < 4; ++q)
+            if (q != skip) t[n++] = f.v[q];
+        out[skip] = MakeTriangle(t[0], t[1], t[2]);
+    }
+    return out;
+}
+
+// A ligand lying in the plane of a face triangle, inside it, cuts the
+// triangle into three candidates that tile it; no two of those cover the
+// face, and merged with the outer one they would stand for part of it. The
+// face is the outer triangle alone: the three inner ones are dropped. A
+// triangle whose plane holds every point, the central atom too (a flat
+// polyhedron), bounds nothing and is left to the flat-face merging.
+void DropInnerTriangles(const PolyhedronWork& w, std::vector<Triangle>& candidates)
+{
+    std::set<std::string> inner;
+    for (const Triangle& t : candidates) {
+        const auto [a, b, c] = t.v;
+        const TLigand &A = w.LA[a], &B = w.LA[b], &C = w.LA[c];
+        auto side = [&](int h) {
+            const TLigand& X = w.LA[h];
+            return WhichSide(A.X, A.Y, A.Z, B.X, B.Y, B.Z, C.X, C.Y, C.Z, X.X, X.Y, X.Z);
+        };
+        bool flat = true;
+        for (int h = 0; h <= w.ligands && flat; ++h) flat = side(h) == 0;
+        if (flat) continue;
+        const Vec n = Cross(Cartesian(w, b) - Cartesian(w, a), Cartesian(w, c) - Cartesian(w, a));
+        for (int x = 1; x <= w.ligands; ++x) {
+            if (x == a || x == b || x == c || side(x) != 0) continue;
+            // Inside: on the inner side of every edge, and on none of them.
+            bool inside = true;
+            for (auto [e1, e2] : {std::pair{a, b}, std::pair{b, c}, std::pair{c, a}}) {
+                const Vec edge = Cartesian(w, e2) - Cartesian(w, e1);
+                inside = inside && !Collinear(w, e1, e2, x) &&
+                         Dot(n, Cross(edge, Cartesian(w, x) - Cartesian(w, e1))) > 0;
+            }
+            if (!inside) continue;
+            inner.insert(MakeTriangle(x, a, b).text);
+            inner.insert(MakeTriangle(x, b, c).text);
+            inner.insert(MakeTriangle(x, c, a).text);
+        }
+    }
+    if (inner.empty()) return;
+    std::erase_if(candidates, [&inner](const Triangle& t) { return inner.count(t.text) > 0; });
+}
+
 // Pairs of candidates that share an edge and meet flat, or at MinDih or
 // more, become four-cornered faces, in candidate order.
 void FlatFaces(const Model& m, const PolyhedronWork& w, const std::vector<Triangle>& candidates,
                std::vector<FourVFace>& fourV)
 {
     // Triangles already standing in a four-cornered face take part in no
-    // further pair; triangles are matched as whole entries, so "1 6 7" is
-    // not taken for "11 6 7".
+    // further pair: its own two triangles and, when it is flat, any other
+    // triangle of three of its corners, which the face's split covers
+    // already; merged once more, its area would be counted twice. Three
+    // corners on a line cover no area and stay free: such a line is an edge
+    // shared by two faces. Triangles are matched as whole entries, so
+    // "1 6 7" is not taken for "11 6 7".
     std::set<std::string> inFourV;
     // Only pairs with a common edge can merge; the others are passed over
     // without effect, so visiting just those keeps the outcome.
@@ -222,54 +367,66 @@ void FlatFaces(const Model& m, const PolyhedronWork& w, const std::vector<Triang
         byEdge[edge(v[0], v[2])].push_back(t);
         byEdge[edge(v[1], v[2])].push_back(t);
     }
-    for (int a = 0; a < static_cast<int>(candidates.size()); ++a) {
-        const Triangle& T = candidates[a];
-        std::vector<int> partners;
-        for (auto [i, j] : {std::pair{0, 1}, std::pair{0, 2}, std::pair{1, 2}})
-            for (int b : byEdge[edge(T.v[i], T.v[j])])
-                if (b > a) partners.push_back(b);
-        std::sort(partners.begin(), partners.end());
-        for (int b : partners) {
-            if (inFourV.count(T.text)) break;
-            const Triangle& U = candidates[b];
-            if (inFourV.count(U.text)) continue;
-            // The common edge in the order of T, and the vertex of each
-            // triangle off it.
-            std::vector<int> common;
-            int p = 0, r = 0;
-            for (int x : T.v) {
-                if (std::find(U.v.begin(), U.v.end(), x) != U.v.end())
-                    common.push_back(x);
-                else
-                    p = x;
+    // Pairs whose four corners lie in one plane are merged first, all others
+    // after them in the same order: every triangle of such corners is a
+    // candidate, so one that joined a folded pair first would leave the
+    // rest of its plane to be merged again over the same area.
+    auto merge = [&](bool planarPass) {
+        for (int a = 0; a < static_cast<int>(candidates.size()); ++a) {
+            const Triangle& T = candidates[a];
+            std::vector<int> partners;
+            for (auto [i, j] : {std::pair{0, 1}, std::pair{0, 2}, std::pair{1, 2}})
+                for (int b : byEdge[edge(T.v[i], T.v[j])])
+                    if (b > a) partners.push_back(b);
+            std::sort(partners.begin(), partners.end());
+            for (int b : partners) {
+                if (inFourV.count(T.text)) break;
+                const Triangle& U = candidates[b];
+                if (inFourV.count(U.text)) continue;
+                // The common edge in the order of T, and the vertex of each
+                // triangle off it.
+                std::vector<int> common;
+                int p = 0, r = 0;
+                for (int x : T.v) {
+                    if (std::find(U.v.begin(), U.v.end(), x) != U.v.end())
+                        common.push_back(x);
+                    else
+                        p = x;
+                }
+                for (int x : U.v)
+                    if (std::find(T.v.begin(), T.v.end(), x) == T.v.end()) r = x;
+                const int e1 = common[0], e2 = common[1];
+                const extended DihAngle = DihedralAngle(m, FractionalPoint(w, p), FractionalPoint(w, r),
+                                                        FractionalPoint(w, e1), FractionalPoint(w, e2));
+                if (!(DihAngle < 2e-6L || DihAngle >= static_cast<extended>(m.MinDih))) continue;
+                const std::vector<int> four = SortedAsText({p, r, e1, e2});
+                extended Cop = 0;
+                if (DihAngle >= 0 && DihAngle <= 179.9999998L) Cop = Coplanar(w, four[0], four[1], four[2], four[3]);
+                FourVFace face;
+                face.list = Joined(four);
+                face.v = {four[0], four[1], four[2], four[3]};
+                face.coplanar = std::fabs(Cop) < 1e-5L || DihAngle >= 179.9999998L;
+                if ((face.coplanar && InOnePlane(w, p, r, e1, e2)) != planarPass) continue;
+                if (face.coplanar) {
+                    const Split d = FlatSplit(w, p, r, e1, e2);
+                    face.triangle1 = MakeTriangle(d.A, d.D1, d.D2).text;
+                    face.triangle2 = MakeTriangle(d.B, d.D1, d.D2).text;
+                } else {
+                    face.triangle1 = T.text;
+                    face.triangle2 = U.text;
+                }
+                if (!fourV.empty() && fourV.back().list == face.list) continue;
+                inFourV.insert(face.triangle1);
+                inFourV.insert(face.triangle2);
+                if (face.coplanar)
+                    for (const Triangle& t : CornerTriangles(face))
+                        if (!Collinear(w, t.v[0], t.v[1], t.v[2])) inFourV.insert(t.text);
+                fourV.push_back(std::move(face));
             }
-            for (int x : U.v)
-                if (std::find(T.v.begin(), T.v.end(), x) == T.v.end()) r = x;
-            const int e1 = common[0], e2 = common[1];
-            const extended DihAngle = DihedralAngle(m, FractionalPoint(w, p), FractionalPoint(w, r),
-                                                    FractionalPoint(w, e1), FractionalPoint(w, e2));
-            if (!(DihAngle < 2e-6L || DihAngle >= static_cast<extended>(m.MinDih))) continue;
-            const std::vector<int> four = SortedAsText({p, r, e1, e2});
-            extended Cop = 0;
-            if (DihAngle >= 0 && DihAngle <= 179.9999998L) Cop = Coplanar(w, four[0], four[1], four[2], four[3]);
-            FourVFace face;
-            face.list = Joined(four);
-            face.v = {four[0], four[1], four[2], four[3]};
-            face.coplanar = std::fabs(Cop) < 1e-5L || DihAngle >= 179.9999998L;
-            if (face.coplanar) {
-                const auto [A, B, C] = GetDiagonal(w, p, r, e1, e2);
-                face.triangle1 = MakeTriangle(A, p, C).text;
-                face.triangle2 = MakeTriangle(B, p, C).text;
-            } else {
-                face.triangle1 = T.text;
-                face.triangle2 = U.text;
-            }
-            if (!fourV.empty() && fourV.back().list == face.list) continue;
-            inFourV.insert(face.triangle1);
-            inFourV.insert(face.triangle2);
-            fourV.push_back(std::move(face));
         }
-    }
+    };
+    merge(true);
+    merge(false);
 }
 
 }  // namespace
@@ -348,6 +505,7 @@ bool GetFaces(Model& m, PolyhedronWork& w, int ca, int index, bool cs)
         for (const Triangle& t : candidates)
             if (!AllIn(t.v, up) && !AllIn(t.v, low)) closed.insert(t.text);
     } else {
+        DropInnerTriangles(w, candidates);
         FlatFaces(m, w, candidates, fourV);
         // A candidate stays a face of its own unless a four-cornered face
         // holds it as one of its triangles or, when flat, holds all three of
@@ -357,12 +515,7 @@ bool GetFaces(Model& m, PolyhedronWork& w, int ca, int index, bool cs)
             covered.insert(f.triangle1);
             covered.insert(f.triangle2);
             if (f.coplanar)
-                for (int skip = 0; skip < 4; ++skip) {
-                    std::vector<int> three;
-                    for (int q = 0; q < 4; ++q)
-                        if (q != skip) three.push_back(f.v[q]);
-                    covered.insert(VertexList(three));
-                }
+                for (const Triangle& t : CornerTriangles(f)) covered.insert(t.text);
         }
         for (const Triangle& t : candidates)
             if (!covered.count(t.text)) closed.insert(t.text);

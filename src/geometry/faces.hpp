@@ -4,6 +4,11 @@
 // (or nearly so, MinDih) across a common edge become one four-cornered face;
 // every final face is also written as one or two volume triangles.
 //
+// The volume triangles tile the hull once, also where a ligand lies halfway
+// along an edge or inside a face, and where four corners are only nearly in
+// one plane: those faces are split so that their halves do not overlap and
+// fold outward, and no triangle of a flat face is merged a second time.
+//
 // Vertex numbers in face texts are written as decimal integers, sorted as
 // text and joined by single blanks ("1 10 2" for the vertices 1, 2, 10).
 #pragma once

@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 #include <string>
 #include <vector>
 
 #include "calc/driver.hpp"
+#include "geometry/volume.hpp"
 #include "model/text_helpers.hpp"
 #include "support/cif_fixture.hpp"
 
@@ -126,6 +128,76 @@ std::vector<Offset> Prism(int n, double turn = 0)
     return v;
 }
 
+// Volume of the convex hull of the points, found without the face search:
+// every plane through three points that leaves all others on one side
+// bounds the hull; the points in it, less any inside a triangle of three
+// others, ordered by angle, outline its face.
+double HullVolume(const std::vector<Offset>& points)
+{
+    using P = std::array<long double, 3>;
+    auto sub = [](const P& a, const P& b) { return P{a[0] - b[0], a[1] - b[1], a[2] - b[2]}; };
+    auto cross = [](const P& a, const P& b) {
+        return P{a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+    };
+    auto dot = [](const P& a, const P& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; };
+    std::vector<P> p;
+    P mean{};
+    for (const Offset& o : points) {
+        p.push_back({o.x, o.y, o.z});
+        for (int k = 0; k < 3; ++k) mean[k] += p.back()[k] / points.size();
+    }
+    const int n = static_cast<int>(p.size());
+    std::vector<std::vector<int>> seen;
+    long double volume = 0;
+    for (int i = 0; i < n; ++i)
+        for (int j = i + 1; j < n; ++j)
+            for (int k = j + 1; k < n; ++k) {
+                P normal = cross(sub(p[j], p[i]), sub(p[k], p[i]));
+                const long double length = std::sqrt(dot(normal, normal));
+                if (length < 1e-9L) continue;
+                for (long double& c : normal) c /= length;
+                std::vector<int> in;
+                int above = 0, below = 0;
+                for (int h = 0; h < n; ++h) {
+                    const long double d = dot(normal, sub(p[h], p[i]));
+                    if (d > 1e-7L) ++above;
+                    else if (d < -1e-7L) ++below;
+                    else in.push_back(h);
+                }
+                if ((above && below) || std::find(seen.begin(), seen.end(), in) != seen.end()) continue;
+                seen.push_back(in);
+                std::vector<int> outline;
+                for (int h : in) {
+                    bool inner = false;
+                    for (int a : in)
+                        for (int b : in)
+                            for (int c : in) {
+                                if (a >= b || b >= c || h == a || h == b || h == c) continue;
+                                const long double s1 = dot(normal, cross(sub(p[b], p[a]), sub(p[h], p[a])));
+                                const long double s2 = dot(normal, cross(sub(p[c], p[b]), sub(p[h], p[b])));
+                                const long double s3 = dot(normal, cross(sub(p[a], p[c]), sub(p[h], p[c])));
+                                inner = inner || (s1 > 1e-9L && s2 > 1e-9L && s3 > 1e-9L) ||
+                                        (s1 < -1e-9L && s2 < -1e-9L && s3 < -1e-9L);
+                            }
+                    if (!inner) outline.push_back(h);
+                }
+                P centre{};
+                for (int h : outline)
+                    for (int c = 0; c < 3; ++c) centre[c] += p[h][c] / outline.size();
+                const P u = sub(p[outline[0]], centre), v = cross(normal, u);
+                std::sort(outline.begin(), outline.end(), [&](int a, int b) {
+                    return std::atan2(dot(sub(p[a], centre), v), dot(sub(p[a], centre), u)) <
+                           std::atan2(dot(sub(p[b], centre), v), dot(sub(p[b], centre), u));
+                });
+                long double area = 0;
+                for (std::size_t q = 0; q < outline.size(); ++q)
+                    area += dot(normal, cross(sub(p[outline[q]], centre),
+                                              sub(p[outline[(q + 1) % outline.size()]], centre))) / 2;
+                volume += std::fabs(area) * std::fabs(dot(normal, sub(p[i], mean))) / 3;
+            }
+    return static_cast<double>(volume);
+}
+
 // Face counts and volumes of closed polyhedra around their central atom; the
 // volume triangles must tile the hull, so their tetrahedra add up to the
 // hull's volume.
@@ -211,6 +283,72 @@ TEST(Faces, FoldedFacesMergeFromMinDih)
         const TAtoms& r = p.m.AC[1];
         EXPECT_EQ(Entries(r.Faces, r.FacesNo), c.faces);
         EXPECT_EQ(Entries(r.CPFaces, r.VolFaces), c.volumeTriangles);
+    }
+}
+
+// Faces that are not plain triangles or plain flat quadrilaterals: a ligand
+// halfway along an edge, corners that are only nearly in one plane, a ligand
+// inside a face. The volume triangles must still tile the hull, once.
+TEST(Faces, DegenerateFacesTileTheHull)
+{
+    auto pyramid = [](double fold) {  // the base corners 3 and 4 raised by fold
+        return std::vector<Offset>{{2, 0, -0.5}, {-2, 0, -0.5}, {0, 2, -0.5 + fold}, {0, -2, -0.5 + fold}, {0, 0, 2}};
+    };
+    const std::vector<std::string> pyramidFaces{"1 2 3 4", "1 3 5", "1 4 5", "2 3 5", "2 4 5"};
+    std::vector<Offset> innerLigand = Octahedron(2);
+    innerLigand.push_back({2 / 3.0, 2 / 3.0, 2 / 3.0});
+    struct Case {
+        const char* name;
+        std::vector<Offset> ligands;
+        double edge;
+        std::vector<std::string> faces;
+        std::vector<std::string> firstTriangles;  // leading volume triangles, when pinned
+    };
+    const Case cases[] = {
+        // Ligand 1 lies halfway between 2 and 3, on the edge of the faces
+        // 2-3-4 and 2-3-5, which meet at 172°: each face is a triangle with
+        // a vertex on an edge, split so that its halves do not overlap.
+        {"ligand halfway along an edge",
+         {{1, 0, 0}, {1, -2, 0}, {1, 2, 0}, {0.8, 0, 3}, {0.8, 0, -3}, {-3, 0, 0}},
+         10,
+         {"1 2 3 4", "1 2 3 5", "2 4 6", "2 5 6", "3 4 6", "3 5 6"},
+         {"2 3 4", "1 2 3", "1 2 5", "1 3 5"}},
+        // The same polyhedron numbered so that the whole face 1-2-3 meets its
+        // neighbour 1-2-4 at 172° before its halves are merged: the flat
+        // faces are taken first, and each area once.
+        {"ligand halfway along an edge, folded pair first",
+         {{1, -2, 0}, {1, 2, 0}, {0.8, 0, 3}, {0.8, 0, -3}, {1, 0, 0}, {-3, 0, 0}},
+         10,
+         {"1 2 3 5", "1 2 4 5", "1 3 6", "1 4 6", "2 3 6", "2 4 6"},
+         {"1 3 5", "2 3 5", "1 4 5", "2 4 5"}},
+        // Base corners 1e-4 Å off one plane: only the two triangles of the
+        // outer fold are faces, and they are kept as the base's halves.
+        {"base folded outward", pyramid(1e-4), 10, pyramidFaces, {"1 2 3", "1 2 4"}},
+        {"base folded inward", pyramid(-1e-4), 10, pyramidFaces, {"1 3 4", "2 3 4"}},
+        // In a 20 Å cell a fold of 1e-5 Å lies within the side tolerance, so
+        // all four base triangles pass as faces; the outer fold still wins.
+        {"base folded within the side tolerance", pyramid(1e-5), 20, pyramidFaces, {"1 2 3", "1 2 4"}},
+        // Ligand 7 lies inside the face 1-3-5 of an octahedron: the face
+        // stays the whole triangle.
+        {"ligand inside a face",
+         innerLigand,
+         10,
+         {"1 3 5", "1 3 6", "1 4 5", "1 4 6", "2 3 5", "2 3 6", "2 4 5", "2 4 6"},
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Polyhedron p = Load(c.ligands, c.edge);
+        ASSERT_TRUE(GetFaces(p.m, p.w, 1, 1, false));
+        const TAtoms& r = p.m.AC[1];
+        EXPECT_NEAR(Volume(r, p.w), HullVolume(c.ligands), 1e-7);
+        EXPECT_EQ(Entries(r.Faces, r.FacesNo), c.faces);
+        const std::vector<std::string> triangles = Entries(r.CPFaces, r.VolFaces);
+        ASSERT_GE(triangles.size(), c.firstTriangles.size());
+        EXPECT_EQ(std::vector<std::string>(triangles.begin(), triangles.begin() + c.firstTriangles.size()),
+                  c.firstTriangles);
+        ASSERT_TRUE(GetFaces(p.m, p.w, 1, 1, true));
+        EXPECT_EQ(r.IPFaces, r.FacesNo);
     }
 }
 
@@ -354,13 +492,27 @@ TEST(Faces, SplitPositionsMergeInTheSecondSearch)
     EXPECT_EQ(p.w.LA[1].CY, 4);
 }
 
-// More than 100 volume triangles: nothing is stored and the flag is set, in
-// either search; the next search starts with the flag cleared.
+// Points spread evenly over a sphere of radius 3 (a Fibonacci spiral): in
+// general position, so n points bound 2n - 4 triangles.
+std::vector<Offset> Sphere(int n)
+{
+    std::vector<Offset> v;
+    const double turn = std::numbers::pi * (3 - std::sqrt(5.0));
+    for (int k = 0; k < n; ++k) {
+        const double z = 1 - (2 * k + 1.0) / n, r = std::sqrt(1 - z * z);
+        v.push_back({3 * r * std::cos(turn * k), 3 * r * std::sin(turn * k), 3 * z});
+    }
+    return v;
+}
+
+// More than 100 volume triangles (60 vertices: 116): nothing is stored and
+// the flag is set, in either search; the next search starts with the flag
+// cleared.
 TEST(Faces, FaceLimit)
 {
     for (bool cs : {false, true}) {
         SCOPED_TRACE(cs ? "merging search" : "first search");
-        Polyhedron p = Load(Prism(7, 0.1));
+        Polyhedron p = Load(Sphere(60));
         EXPECT_FALSE(GetFaces(p.m, p.w, 1, 1, cs));
         EXPECT_TRUE(p.w.TMFaces);
         const TAtoms& r = p.m.AC[1];
@@ -459,6 +611,57 @@ TEST(Faces, PolyhedraOfACalculatedStructure)
         ASSERT_TRUE(GetFaces(m, w, c.ca, index, true));
         EXPECT_EQ(r.IPFaces, c.facesNo);
         EXPECT_EQ(w.ligands, c.coor);
+    }
+}
+
+// Polyhedra of real structures whose faces hold ligands halfway along an
+// edge, inside a face, or corners only nearly in one plane, and whose
+// central atom lies inside: the volume is that of the ligands' hull.
+TEST(Faces, VolumesOfRealStructuresAreTheHulls)
+{
+    struct Case {
+        const char* file;
+        double maxR;
+        int ca;
+        std::string label;
+    };
+    const Case cases[] = {
+        {"rutile.cif", 4.0, 1, "Ti"},        // O halfway between two O
+        {"rutile.cif", 4.0, 2, "O"},
+        {"spinel.cif", 4.0, 2, "O"},
+        {"LiCoO2_P1.cif", 4.0, 1, "Li1"},    // edge midpoints on faces folded at 173°
+        {"LiCoO2_P1.cif", 4.0, 1, "Li2"},
+        {"LiCoO2_P1.cif", 4.0, 2, "O10"},    // corners a few 1e-5 Å³ off one plane
+        {"AlP3O9.cif", 4.0, 1, "Al2"},
+        {"zeo_ITH.cif", 4.0, 1, "T2"},
+        {"lepidolite.cif", 4.0, 1, "AlT-SiT"},
+        {"lepidolite.cif", 5.0, 1, "AlT-SiT"},  // an O inside a face
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " " + c.label);
+        Model m;
+        RecordedMessages msg;
+        OpenCifFile(m, SharedData() + "/cif/" + c.file, msg);
+        m.MaxR = c.maxR;
+        m.ShowCations = c.ca == 1;
+        m.BVSParmFile = SharedData() + "/bvsparm.cif";
+        ASSERT_TRUE(Calculate(m, msg));
+        InitializeFaces(m);
+        ASSERT_TRUE(GetVolume(m, c.ca, msg));
+        const Seq<TAtoms>& records = c.ca == 1 ? m.AC : m.AA;
+        const int length = c.ca == 1 ? m.AClength : m.AAlength;
+        int index = 0;
+        for (int i = 1; i <= length; ++i)
+            if (records[i].Atomlabel == c.label) index = i;
+        ASSERT_GT(index, 0);
+        const TAtoms& r = records[index];
+        std::vector<Offset> ligands;
+        for (int j = 1; j <= r.Coor; ++j) {
+            const TMPoint l = ToCartesian(m, {r.BondCoorX[j], r.BondCoorY[j], r.BondCoorZ[j]});
+            ligands.push_back({static_cast<double>(l.X - r.CX), static_cast<double>(l.Y - r.CY),
+                               static_cast<double>(l.Z - r.CZ)});
+        }
+        EXPECT_NEAR(static_cast<double>(r.PolVolume), HullVolume(ligands), 1e-5);
     }
 }
 
