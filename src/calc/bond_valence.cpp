@@ -195,6 +195,17 @@ int CountMixedAtoms(const std::string& C, const std::string& sep)
     return n;
 }
 
+std::string InstalledParameterFile(const std::string& programDir)
+{
+    namespace fs = std::filesystem;
+    const fs::path dir(programDir);
+    std::error_code ec;
+    for (const fs::path& p : {dir / "data" / "bvsparm.cif", dir / ".." / "data" / "bvsparm.cif",
+                              dir / ".." / "share" / "kavrin" / "bvsparm.cif"})
+        if (fs::is_regular_file(p, ec)) return fs::weakly_canonical(p, ec).string();
+    return {};
+}
+
 std::vector<std::string> LoadBVSParameters(const Model& m)
 {
     // A file the user named is the one read (a missing one is an error,

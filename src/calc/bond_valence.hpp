@@ -19,6 +19,11 @@ namespace kavrin {
 // installed with the program (InstalledBVSParmFile). None of them found, or
 // the chosen one unreadable, ends the command with a message naming them.
 std::vector<std::string> LoadBVSParameters(const Model& m);
+// The parameter file installed with the program whose executable lies in
+// programDir: data/bvsparm.cif beside it, one level up (a build directory
+// in the source tree), or in the shared data directory of an installation;
+// empty when there is none.
+std::string InstalledParameterFile(const std::string& programDir);
 
 // Bond valences deltaBVS, sums BVS, effective parameters effRo/effB and
 // expected distances ExpDist of every asymmetric-unit centre. A centre with

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "calc/bond_valence.hpp"
 #include "calc/driver.hpp"
 #include "cli/options.hpp"
 #include "input/cif_reader.hpp"
@@ -52,20 +53,14 @@ int UsageError(const std::string& why)
     return ExitUsage;
 }
 
-// The parameter file installed with the program: data/bvsparm.cif beside
-// the executable, one level up (a build directory in the source tree), or
-// in the shared data directory of an installation.
-std::string InstalledParameterFile(const char* argv0)
+// The directory of this executable.
+std::string ProgramDir(const char* argv0)
 {
     namespace fs = std::filesystem;
     std::error_code ec;
     fs::path exe = fs::read_symlink("/proc/self/exe", ec);
     if (ec) exe = fs::absolute(argv0, ec);
-    const fs::path dir = exe.parent_path();
-    for (const fs::path& p : {dir / "data" / "bvsparm.cif", dir / ".." / "data" / "bvsparm.cif",
-                              dir / ".." / "share" / "kavrin" / "bvsparm.cif"})
-        if (fs::is_regular_file(p, ec)) return fs::weakly_canonical(p, ec).string();
-    return {};
+    return exe.parent_path().string();
 }
 
 void PrintTable(const Model& m)
@@ -171,7 +166,7 @@ int main(int argc, char** argv)
         return ExitUsage;
     }
 
-    const std::string installed = InstalledParameterFile(argv[0]);
+    const std::string installed = InstalledParameterFile(ProgramDir(argv[0]));
     int status = ExitOk;
     for (const std::string& file : opt.files) status = std::max(status, ProcessFile(opt, file, installed));
     std::cout.flush();

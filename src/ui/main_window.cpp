@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -24,6 +25,7 @@
 #include <QTextCursor>
 #include <QVBoxLayout>
 
+#include "calc/bond_valence.hpp"
 #include "calc/driver.hpp"
 #include "geometry/geometry_run.hpp"
 #include "input/cif_reader.hpp"
@@ -34,7 +36,6 @@
 #include "reports/summary_csv.hpp"
 #include "reports/text_output.hpp"
 #include "ui/about_box.hpp"
-#include "ui/parameter_file.hpp"
 #include "ui/result_kinds.hpp"
 #include "ui/settings_placeholder.hpp"
 
@@ -138,7 +139,7 @@ MainWindow::MainWindow(QWidget* parent)
     setObjectName(QStringLiteral("MainWindow"));
     setWindowTitle(QString::fromUtf8(WindowCaption));
     setMaximumSize(2560, 1440);
-    model_->InstalledBVSParmFile = InstalledParameterFile();
+    model_->InstalledBVSParmFile = InstalledParameterFile(QCoreApplication::applicationDirPath().toStdString());
     about_ = new AboutBox(this);
     BuildControls();
     ShowStartState();
