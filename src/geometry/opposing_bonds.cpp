@@ -47,17 +47,6 @@ int LigandNo(const std::string& text)
 
 bool Occurs(const std::string& list, int ligand) { return list.find(std::to_string(ligand)) != std::string::npos; }
 
-// The plane angle of plane p (1..3). The record keeps three once the model
-// declares PlaneAngle as an array [1..3]; with a single value, plane 1.
-template <class Record>
-void SetPlaneAngle(Record& r, int p, extended angle)
-{
-    if constexpr (requires { r.PlaneAngle[1]; })
-        r.PlaneAngle[static_cast<std::size_t>(p)] = angle;
-    else if (p == 1)
-        r.PlaneAngle = angle;
-}
-
 TMPoint Cartesian(const TAtoms& r, int j) { return {r.BondCoorCX[j], r.BondCoorCY[j], r.BondCoorCZ[j]}; }
 
 // The zone axis in the Cartesian frame, components in single precision;
@@ -296,7 +285,7 @@ void OctahedralBonds(Model& m, int i, int maxL)
         return;
     }
     GetIP(m, r, maxL, 1, best.base);
-    SetPlaneAngle(r, 1, planeAngle);
+    r.PlaneAngle[1] = planeAngle;
     r.MinIP = "Ok";
     if (r.Coor == 6)
         GetOOP6(m, r, maxL, best.offPlane);
@@ -318,7 +307,7 @@ void CappedPrismBonds(Model& m, int i, int maxL)
         const std::string& cap = s.caps[p - 1];
         const std::string base = Pyramid(m, i, cap);
         if (base.empty()) continue;
-        SetPlaneAngle(r, static_cast<int>(p), PlaneToZone(m, i, m.Zone, base));
+        r.PlaneAngle[p] = PlaneToZone(m, i, m.Zone, base);
         GetIP(m, r, maxL, static_cast<int>(p), base);
         GetOOP(m, r, maxL, static_cast<int>(p), cap + " " + GetOppEdge(base, s.prismBases));
     }

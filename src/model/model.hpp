@@ -124,7 +124,7 @@ struct TAtoms {
     Seq<std::string> SFaces;
     int SFacesNo = 0;
     Seq<std::string> DAngles;
-    extended PlaneAngle = 0;
+    std::array<extended, 4> PlaneAngle{};  // [1..3]
     std::array<extended, 4> planarity{};  // [1..3]
     std::array<extended, 3> Average123_45{};  // [1..2]
 };

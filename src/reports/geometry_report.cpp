@@ -240,13 +240,6 @@ int LongestLabel(const Seq<TAtoms>& records, int n)
 // The angle between plane p of the opposing-bonds analysis and the zone
 // axis. The model keeps one angle per plane; a model that kept a single
 // angle would serve it for every plane.
-[[maybe_unused]] extended PlaneAt(extended single, int) { return single; }
-template <class PerPlane>
-extended PlaneAt(const PerPlane& angles, int p)
-{
-    return angles[Ix(p)];
-}
-
 // Column widths shared by the bond-angle and interligand matrices. The row
 // label column follows the longest label of both arrays, the value columns
 // the longest ligand named in a header (ligands 2 .. Coor, as stored, a
@@ -359,7 +352,7 @@ std::string OpposingBonds(const Model& m, std::vector<std::string>& SL)
             const std::size_t pp = Ix(p);
             SL.push_back(TwoSpaceLine);
             SL.push_back("  " + PadRight(p == 1 ? a.Atomlabel : " ", W + 3) + PadRight(a.IP[1][pp], 65) +
-                         NumText("0.00", PlaneAt(a.PlaneAngle, p)));
+                         NumText("0.00", a.PlaneAngle[Ix(p)]));
             SL.push_back("  " + I + a.IP[2][pp]);
             SL.push_back("  " + I + a.OOP[1][pp]);
             SL.push_back("  " + I + a.OOP[2][pp]);

@@ -6,7 +6,6 @@
 #include <array>
 #include <cmath>
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -126,17 +125,6 @@ void Opposing(Model& m, const std::vector<int>& zone, bool ob67, RecordedMessage
     GetOpposingBonds(m, msg);
 }
 
-// Plane angle p of a record, when the model keeps one per plane (else
-// plane 1 only).
-template <class Record>
-std::optional<extended> PlaneAngleOf(const Record& r, int p)
-{
-    if constexpr (requires { r.PlaneAngle[1]; })
-        return r.PlaneAngle[static_cast<std::size_t>(p)];
-    else
-        return p == 1 ? std::optional<extended>(r.PlaneAngle) : std::nullopt;
-}
-
 std::string Rows(const TAtoms& r, int p)
 {
     return r.IP[1][p] + "\n" + r.IP[2][p] + "\n" + r.OOP[1][p] + "\n" + r.OOP[2][p];
@@ -200,7 +188,7 @@ TEST(OpposingBonds, OctahedronRowsFollowTheZoneAxis)
         const TAtoms& r = m.AC[1];
         EXPECT_EQ(m.Zone, c.Zone);
         EXPECT_EQ(r.MinIP, "Ok");
-        EXPECT_EQ(FF("0.00", *PlaneAngleOf(r, 1)), "0.00");
+        EXPECT_EQ(FF("0.00", r.PlaneAngle[1]), "0.00");
         EXPECT_EQ(Rows(r, 1), c.rows);
         EXPECT_EQ(m.ErrOB, "");
         EXPECT_TRUE(msg.shown.empty());
@@ -267,11 +255,13 @@ TEST(OpposingBonds, CappedPrismsOnlyWithAllCoordinationNumbers)
                   "2.000   2.030   130.22   in plane           O10  O12\n"
                   "2.000   2.000   143.13   out of plane       O11  O17\n"
                   "2.030   2.000   141.82   out of plane*      O14  O17");
-        for (int p = 1; p <= 3; ++p) {
-            if (const auto angle = PlaneAngleOf(r9, p)) {
-                EXPECT_EQ(FF("0.00", *angle), "2.21") << p;
-            }
-        }
+        // The bottom triangle is turned by 4°, so each side face is a little
+        // twisted, and its angle is that of the plane through the first three
+        // ligands of its base (5 6 7, 1 6 8 and 1 5 7 for the caps 2, 3, 4;
+        // the ligands are numbered by length): two of the three planes hold
+        // their bottom ligand under the same top one.
+        EXPECT_EQ(FF("0.00", r9.PlaneAngle[1]) + " " + FF("0.00", r9.PlaneAngle[2]) + " " + FF("0.00", r9.PlaneAngle[3]),
+                  "2.21 2.30 2.30");
     }
 }
 
@@ -313,7 +303,7 @@ TEST(OpposingBonds, FailedRunKeepsEarlierRows)
     Opposing(m, {0, 0, 0}, true, msg);
     EXPECT_EQ(m.AC[1].MinIP, "");
     EXPECT_EQ(Rows(m.AC[1], 1), rows);
-    EXPECT_EQ(FF("0.00", *PlaneAngleOf(m.AC[1], 1)), "0.00");
+    EXPECT_EQ(FF("0.00", m.AC[1].PlaneAngle[1]), "0.00");
 }
 
 // The automatic axis is the one whose best planes lie closest to it, summed
@@ -344,7 +334,7 @@ TEST(OpposingBonds, AutomaticZoneAxisHasTheSmallestPlaneAngleSum)
         Opposing(m, {}, true, msg);
         EXPECT_EQ(m.Zone, c.Zone);
         EXPECT_EQ(m.AC[1].MinIP, "Ok");
-        EXPECT_EQ(FF("0.00", *PlaneAngleOf(m.AC[1], 1)), c.planeAngle);
+        EXPECT_EQ(FF("0.00", m.AC[1].PlaneAngle[1]), c.planeAngle);
     }
 }
 
@@ -555,10 +545,10 @@ TEST(OpposingBonds, RealStructuresGiveReadableRows)
                     }
                 }
                 ++processed;
-                const auto plane = PlaneAngleOf(r, 1);
-                ASSERT_TRUE(std::isfinite(*plane));
+                const extended plane = r.PlaneAngle[1];
+                ASSERT_TRUE(std::isfinite(plane));
                 if (r.Coor <= 7) {
-                    EXPECT_LT(*plane, 20);
+                    EXPECT_LT(plane, 20);
                 }
             }
             EXPECT_EQ(m.ErrOB, unprocessed);

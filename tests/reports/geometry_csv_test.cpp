@@ -160,6 +160,7 @@ Model OpposingBondsModel()
 {
     Model m;
     m.Title = "Geom";
+    m.CalcOppBonds = true;
     m.AClength = 5;
     m.TotACLength = 6;
     auto cation = [&](std::size_t i, const std::string& label, int coor, int firstSpecies) -> TAtoms& {
@@ -236,6 +237,7 @@ TEST(OppBondsCsv, RowsFollowTheCoordinationNumber)
         Model m;
         m.Title = "T";
         m.AClength = 1;
+        m.CalcOppBonds = true;
         TAtoms& a = m.AC[1];
         a.Atomlabel = "X1";
         a.Coor = c.coor;
@@ -271,6 +273,22 @@ TEST(Averages123_45Csv, Golden)
         ";Fe1;1.983;2.047",
         ";V1;2.100;2.200",
     }));
+}
+
+// A run without the opposing-bond analysis or without the averages leaves
+// texts and values of no use (empty, or from an earlier run): their file
+// holds its heading lines only.
+TEST(CationGeometryCsv, RowsOnlyWhenComputed)
+{
+    Model m = OpposingBondsModel();
+    m.CalcOppBonds = false;
+    m.Calc32Averages = false;
+    const auto ob = SaveOppBondsCSVLines(m, ',');
+    const auto av = Save123_45AveragesCSVLines(m, ',');
+    ASSERT_EQ(ob.size(), 6u);
+    EXPECT_EQ(ob[4], ",Central atom,RX,RY,Angle,,Opposing ligands");
+    ASSERT_EQ(av.size(), 6u);
+    EXPECT_EQ(av[4], ",Central atom,Average3,Average2");
 }
 
 TEST(CationGeometryCsv, BothFilesWriteTheirLines)

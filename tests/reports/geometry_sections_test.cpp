@@ -153,17 +153,6 @@ Model SectionsModel()
     return m;
 }
 
-// The zone angle of plane p, for a model that keeps one angle per plane.
-[[maybe_unused]] void SetPlaneAngle(extended& single, int p, extended v)
-{
-    if (p == 1) single = v;
-}
-template <class PerPlane>
-void SetPlaneAngle(PerPlane& angles, int p, extended v)
-{
-    angles[static_cast<std::size_t>(p)] = v;
-}
-
 // Opposing-bond rows as the opposing-bond analysis writes them: lengths,
 // angle in 9, the marker, the first label in 4 (two-character anions).
 std::string Row(const std::string& d1, const std::string& d2, const std::string& angle, const std::string& marker,
@@ -184,7 +173,7 @@ void SetPlane(TAtoms& a, int p, const std::string& ip1, const std::string& ip2, 
     a.IP[2][pp] = ip2;
     a.OOP[1][pp] = oop1;
     a.OOP[2][pp] = oop2;
-    SetPlaneAngle(a.PlaneAngle, p, angle);
+    a.PlaneAngle[pp] = angle;
 }
 
 // Cations after the opposing-bond analysis and the 123-45 averages, in
@@ -487,18 +476,14 @@ TEST(GeometrySections, OpposingBondsGolden)
 // Each plane of a capped prism is printed with its own zone angle.
 TEST(GeometrySections, PrismPlanesCarryTheirOwnZoneAngles)
 {
-    if constexpr (std::is_arithmetic_v<decltype(TAtoms::PlaneAngle)>) {
-        GTEST_SKIP() << "TAtoms::PlaneAngle holds one angle; the prisms need one per plane [1..3]";
-    } else {
-        Model m = OpposingModel();
-        m.CalcOppBonds = true;
-        SetPlaneAngle(m.AC[6].PlaneAngle, 2, 7.5L);
-        SetPlaneAngle(m.AC[6].PlaneAngle, 3, 88.888L);
-        std::vector<std::string> angles;
-        for (const auto& l : SectionLines(m, true))
-            if (l.rfind("  " + Sp(15) + "ip1", 0) == 0 || l.rfind("  Nb1", 0) == 0) angles.push_back(l.substr(82));
-        EXPECT_EQ(angles, (std::vector<std::string>{"3.00", "7.50", "88.89"}));
-    }
+    Model m = OpposingModel();
+    m.CalcOppBonds = true;
+    m.AC[6].PlaneAngle[2] = 7.5L;
+    m.AC[6].PlaneAngle[3] = 88.888L;
+    std::vector<std::string> angles;
+    for (const auto& l : SectionLines(m, true))
+        if (l.rfind("  " + Sp(15) + "ip1", 0) == 0 || l.rfind("  Nb1", 0) == 0) angles.push_back(l.substr(82));
+    EXPECT_EQ(angles, (std::vector<std::string>{"3.00", "7.50", "88.89"}));
 }
 
 TEST(GeometrySections, ZoneAxisLine)
