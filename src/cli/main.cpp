@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "calc/bond_types.hpp"
 #include "calc/bond_valence.hpp"
+#include "calc/coordination_editor.hpp"
 #include "calc/driver.hpp"
 #include "cli/options.hpp"
 #include "input/cif_reader.hpp"
@@ -98,6 +100,47 @@ void Emit(const Options& opt, const Model& m, const std::vector<std::string>& li
     }
 }
 
+// The coordination thresholds of --bond-lengths and --cn, set as the
+// settings dialog sets them: its button first builds the coordination
+// spheres and the bond-type table of the freshly opened structure (global
+// radii, no nearest-atom limit), then the dialog's choice takes over.
+// Returns the exit status, ExitOk when the calculation can go on.
+int SetThresholds(const Options& opt, Model& m, Messages& msg)
+{
+    if (!opt.bondLengths && opt.coordinationNumbers.empty()) return ExitOk;
+    const bool nearestLimit = m.NearestLimit;
+    m.NearestLimit = false;
+    if (!PrepareSettings(m, msg)) return ExitMessage;
+
+    if (opt.bondLengths) {
+        FillBondTypesFromDefault(m, DefaultBondLengthLines());
+        ApplyBondLengthFile(m, *opt.bondLengths);
+        StoreBondLengthsAsShown(m);
+        m.ThresOption = 1;
+        m.NearestLimit = nearestLimit;
+        return ExitOk;
+    }
+
+    // The coordination editor: its OK also clears both limits.
+    m.ExZeroW = false;
+    CoordinationEditorData editor;
+    LoadData(m, msg, editor);
+    for (const auto& [label, n] : opt.coordinationNumbers) {
+        const int ligands = LigandCount(editor, label);
+        if (ligands < 0) {
+            msg.Show("No central atom labelled " + label + ".");
+            return ExitUsage;
+        }
+        if (n > ligands) {
+            msg.Show(label + " has fewer than " + std::to_string(n) + " ligands.");
+            return ExitUsage;
+        }
+        SetCoordinationNumber(editor, label, n);
+    }
+    ApplyCoordinationEditor(m, editor);
+    return ExitOk;
+}
+
 int ProcessFile(const Options& opt, const std::string& file, const std::string& installedParameters)
 {
     auto model = std::make_unique<Model>();
@@ -111,6 +154,7 @@ int ProcessFile(const Options& opt, const std::string& file, const std::string& 
         }
         cli::ApplySettings(opt, m);
         m.InstalledBVSParmFile = installedParameters;
+        if (const int status = SetThresholds(opt, m, msg); status != ExitOk) return status;
         if (!Calculate(m, msg)) return ExitMessage;
         const bool cations = m.ShowCations;
         if (opt.geometry) {

@@ -45,6 +45,17 @@ const char* const UsageText =
     "  --mapd-improvement X     MAPD improvement limit, % (default 1.0)\n"
     "  --non-iterated           do not iterate the weighted average distance\n"
     "  --chardi                 use the CHARDI2015 iteration method\n"
+    "  --bond-lengths FILE      bond-type specific thresholds: FILE holds lines\n"
+    "                           'Cation Anion length' (element symbols, length in\n"
+    "                           Å; '#' starts a comment); pairs not listed take the\n"
+    "                           built-in default table, then the longest bond found\n"
+    "                           with the global radii\n"
+    "  --cn LABEL=N             polyhedron specific thresholds: the central atom\n"
+    "                           LABEL keeps its ligands up to the N-th nearest (and\n"
+    "                           any at that same distance); repeatable; atoms not\n"
+    "                           named keep the ligands found with the global radii;\n"
+    "                           turns off --nearest-limit and --exclude-zero-weight;\n"
+    "                           not with --bond-lengths\n"
     "\n"
     "Coordination geometry (with --geometry):\n"
     "  --no-bond-angles         leave out the bond angles\n"
@@ -175,6 +186,20 @@ ParseResult ParseArguments(const std::vector<std::string>& args)
         } else if (arg == "--bvsparm") {
             o.bvsparm = value();
             if (!missing && o.bvsparm.empty()) return usage("--bvsparm needs a file");
+        } else if (arg == "--bond-lengths") {
+            o.bondLengths = value();
+            if (!missing && o.bondLengths->empty()) return usage("--bond-lengths needs a file");
+        } else if (arg == "--cn") {
+            const std::string v = value();
+            if (!missing) {
+                const std::size_t eq = v.rfind('=');
+                const std::string label = eq == std::string::npos ? std::string() : v.substr(0, eq);
+                const std::string n = eq == std::string::npos ? std::string() : v.substr(eq + 1);
+                const bool digits = !n.empty() && n.size() <= 6 && n.find_first_not_of("0123456789") == std::string::npos;
+                if (label.empty() || !digits || std::stoi(n) < 1)
+                    return usage("--cn takes LABEL=N with N a positive whole number, not '" + v + "'");
+                o.coordinationNumbers.emplace_back(label, std::stoi(n));
+            }
         } else if (arg == "--max-r") {
             o.maxR = value();
         } else if (arg == "--min-dih") {
@@ -210,6 +235,8 @@ ParseResult ParseArguments(const std::vector<std::string>& args)
         if (o.oppBondsCsv && o.averagesCsv) return usage("--opposing-bonds-csv and --averages-csv cannot go together");
         o.geometry = true;
     }
+    if (o.bondLengths && !o.coordinationNumbers.empty())
+        return usage("--bond-lengths and --cn cannot go together");
     if (o.csv && o.detailed && !o.geometry) return usage("--csv and --detailed cannot go together: the detailed report has no CSV form");
     if (o.files.empty()) return usage("no CIF file given");
     return r;

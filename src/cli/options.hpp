@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "model/model.hpp"
@@ -32,6 +33,12 @@ struct Options {
     bool excludeZeroWeight = false;
     bool nonIterated = false;
     bool chardi = false;
+
+    // Coordination thresholds: a file of maximum bond lengths per element
+    // pair, or coordination numbers of named central atoms (in the order
+    // given); the two exclude each other.
+    std::optional<std::string> bondLengths;
+    std::vector<std::pair<std::string, int>> coordinationNumbers;
 
     std::vector<std::string> files;
 };

@@ -25,6 +25,7 @@
 #include <QTextCursor>
 #include <QVBoxLayout>
 
+#include "calc/bond_types.hpp"
 #include "calc/bond_valence.hpp"
 #include "calc/driver.hpp"
 #include "geometry/geometry_run.hpp"
@@ -37,7 +38,7 @@
 #include "reports/text_output.hpp"
 #include "ui/about_box.hpp"
 #include "ui/result_kinds.hpp"
-#include "ui/settings_placeholder.hpp"
+#include "ui/settings_dialog.hpp"
 
 namespace kavrin::ui {
 
@@ -617,8 +618,21 @@ void MainWindow::SectionSelected(int index)
 
 void MainWindow::BondsClick()
 {
-    SettingsPlaceholder dialog(this);
-    dialogs_->ExecModal(dialog);
+    Model& m = *model_;
+    // The dialog offers the bond types present, so the spheres are searched
+    // with the current settings first. When that search fails its message
+    // has been shown and the dialog still opens: it is where a radius that
+    // is too low or too high gets mended.
+    const bool prepared = RunCommand([&] {
+        BusyCursor busy;
+        PrepareSettings(m, msg_);
+    });
+    if (!prepared) return;
+    TBondsDialog dialog(m, *dialogs_, this);
+    if (dialogs_->ExecModal(dialog) != BondsDialogOK) return;
+    CalculateButton->setEnabled(true);
+    PolGeomButton->setEnabled(false);
+    OmitCheckBox->setChecked(!m.ExZeroW);
 }
 
 void MainWindow::AboutClick()

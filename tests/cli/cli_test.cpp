@@ -214,6 +214,110 @@ TEST_F(Cli, RefusedSettingsAndCoordinationFailures)
         EXPECT_EQ(RunCli(args + " " + cif).status, 0) << args;
 }
 
+// What a summary report says about coordination: its threshold lines, and
+// "label CN" for every row of a table whose second column is a number of
+// ligands.
+std::string CoordinationLines(const std::string& report)
+{
+    const std::string angstrom = "\xC3\x85";
+    std::string out;
+    std::istringstream lines(report);
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream fields(line);
+        std::string label, cn;
+        fields >> label >> cn;
+        if (line.rfind("  Coordination", 0) == 0 || line.rfind("  Zero-weight", 0) == 0 ||
+            (line.size() > angstrom.size() && line.compare(line.size() - angstrom.size(), angstrom.size(), angstrom) == 0))
+            out += line + "\n";
+        else if (line.rfind("  ", 0) == 0 && line[2] != ' ' && !cn.empty() &&
+                 cn.find_first_not_of("0123456789") == std::string::npos)
+            out += label + " " + cn + "\n";
+    }
+    return out;
+}
+
+// Ti in an octahedron of O at 2.0 Å, Ra in a cuboctahedron of O at 2.83 Å:
+// the default table knows Ti-O (2.35391) but not Ra-O.
+const char* const TiRaCif = "data_tira\n_cell_length_a 4.0\n_cell_length_b 4.0\n_cell_length_c 4.0\n"
+                            "_cell_angle_alpha 90\n_cell_angle_beta 90\n_cell_angle_gamma 90\n"
+                            "_symmetry_space_group_name_H-M 'P 1'\n"
+                            "loop_\n_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n"
+                            "_atom_site_fract_y\n_atom_site_fract_z\n_atom_site_occupancy\n"
+                            "Ti1 Ti4+ 0.0 0.0 0.0 1.0\nRa1 Ra2+ 0.5 0.5 0.5 1.0\n"
+                            "O1 O2- 0.5 0.0 0.0 1.0\nO2 O2- 0.0 0.5 0.0 1.0\nO3 O2- 0.0 0.0 0.5 1.0\n";
+
+TEST_F(Cli, BondLengthFileSetsBondTypeThresholds)
+{
+    const std::string cif = "'" + Write("tira.cif", TiRaCif).string() + "'";
+    const std::string table = "  Coordination radius thresholds:\n";
+    struct Case {
+        std::string what, file;
+        int status;
+        std::string lines, err;
+    };
+    const std::vector<Case> cases = {
+        {"nothing listed: default table, then the longest bond found", "# none\n", 0,
+         table + "  Ra:O      -   2.8284 \xC3\x85\n  Ti:O      -   2.3539 \xC3\x85\nTi1 6\nRa1 12\n", ""},
+        {"a listed pair takes its length", "Ra O 2.9\n", 0,
+         table + "  Ra:O      -   2.9000 \xC3\x85\n  Ti:O      -   2.3539 \xC3\x85\nTi1 6\nRa1 12\n", ""},
+        {"also over the default table", "Ti O 1.9\n", 2, "", "Maximum coordination radius too low for Ti1.\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string file = Write("lengths.txt", c.file).string();
+        CliRun r = RunCli("--bond-lengths '" + file + "' " + cif);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(CoordinationLines(r.out), c.lines);
+        EXPECT_EQ(r.err, c.err);
+    }
+    const std::string bad = Write("lengths.txt", "Ti O 2,1\n").string();
+    const std::string none = (dir_ / "none.txt").string();
+    for (const auto& [file, err] : std::vector<std::pair<std::string, std::string>>{
+             {bad, "Invalid bond length in " + bad + " at line 1: Ti O 2,1\n"},
+             {none, "Cannot open the file " + none + ".\n"}}) {
+        CliRun r = RunCli("--bond-lengths '" + file + "' " + cif);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, err);
+    }
+}
+
+TEST_F(Cli, CoordinationNumbersSetPolyhedronThresholds)
+{
+    const std::string path = SharedData() + "/cif/rutile.cif";
+    if (!fs::exists(path)) GTEST_SKIP() << "no shared rutile";
+    const std::string cif = " --max-r 2.5 '" + path + "'";
+    const std::string polyhedra = "  Coordination polyhedra built on polyhedron specific thresholds.\n";
+    struct Case {
+        std::string args;
+        int status;
+        std::string lines, err;
+    };
+    const std::vector<Case> cases = {
+        {"", 0, "  Global coordination radius threshold: 2.500 \xC3\x85\nTi 6\n", ""},
+        // Atoms not named keep their polyhedra.
+        {"--cn O=2", 0, polyhedra + "Ti 6\n", ""},
+        {"--cn O=2 --side anion", 0, polyhedra + "O 2\n", ""},
+        // As the editor's OK, --cn turns both limits off.
+        {"--cn Ti=4 --nearest-limit --exclude-zero-weight", 0, polyhedra + "Ti 4\n", ""},
+        {"--cn Ti=6 --cn Ti=4", 0, polyhedra + "Ti 4\n", ""},
+        {"--cn X=4", 1, "", "No central atom labelled X.\n"},
+        {"--cn Ti=7", 1, "", "Ti has fewer than 7 ligands.\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        CliRun r = RunCli(c.args + cif);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(CoordinationLines(r.out), c.lines);
+        EXPECT_EQ(r.err, c.err);
+    }
+    // The header of a run with both limits names them.
+    EXPECT_EQ(CoordinationLines(RunCli("--nearest-limit --exclude-zero-weight" + cif).out),
+              "  Global coordination radius threshold: 2.500 \xC3\x85\n"
+              "  Coordination limited by the distance to the nearest central atom.\n"
+              "  Zero-weight bonds excluded from coordination.\nTi 6\n");
+}
+
 TEST_F(Cli, UsageHelpAndVersion)
 {
     struct Case {
@@ -229,6 +333,12 @@ TEST_F(Cli, UsageHelpAndVersion)
         {"--csv --detailed x.cif", 1, "", "kavrin-cli: --csv and --detailed cannot go together"},
         {"--averages-csv --side anion x.cif", 1, "", "kavrin-cli: --opposing-bonds-csv and --averages-csv are for"},
         {"--opposing-bonds-csv --csv x.cif", 1, "", "kavrin-cli: --opposing-bonds-csv and --averages-csv cannot go with"},
+        {"--bond-lengths b.txt --cn Ti1=4 x.cif", 1, "", "kavrin-cli: --bond-lengths and --cn cannot go together"},
+        {"--cn Ti1=0 x.cif", 1, "", "kavrin-cli: --cn takes LABEL=N with N a positive whole number, not 'Ti1=0'"},
+        {"--cn Ti1 x.cif", 1, "", "kavrin-cli: --cn takes LABEL=N"},
+        {"--cn =4 x.cif", 1, "", "kavrin-cli: --cn takes LABEL=N"},
+        {"--cn Ti1=4.0 x.cif", 1, "", "kavrin-cli: --cn takes LABEL=N"},
+        {"--cn", 1, "", "kavrin-cli: --cn needs a value"},
         {"--help", 0, "Usage: kavrin-cli", ""},
         {"--version", 0, "kavrin-cli 1.8\n", ""},
     };

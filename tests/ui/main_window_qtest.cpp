@@ -188,7 +188,7 @@ private slots:
     void saveAsOffersTheKindsFiltersAndWritesTheChosenEntry();
     void faceLimitKeepsTheChargeDistributionView();
     void messagesEndCommandsAndLeaveTheWindowUsable();
-    void settingsPlaceholderAboutAndQuit();
+    void settingsAboutAndQuit();
     void sequencesTheStateTableAllowsNeverCrash();
     void sectionSearchSkipsSixCharacters();
 };
@@ -663,7 +663,7 @@ void MainWindowTest::messagesEndCommandsAndLeaveTheWindowUsable()
     QVERIFY(s.PaneText() != report);
 }
 
-void MainWindowTest::settingsPlaceholderAboutAndQuit()
+void MainWindowTest::settingsAboutAndQuit()
 {
     Session s;
     s.window.show();

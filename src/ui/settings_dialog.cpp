@@ -1,0 +1,648 @@
+#include "ui/settings_dialog.hpp"
+
+#include <cerrno>
+#include <cstdlib>
+#include <optional>
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QShowEvent>
+#include <QStyledItemDelegate>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include "calc/bond_types.hpp"
+#include "model/number_text.hpp"
+#include "model/text_helpers.hpp"
+#include "ui/coordination_editor_dialog.hpp"
+
+namespace kavrin::ui {
+
+namespace {
+
+QString Q(const std::string& s)
+{
+    return QString::fromStdString(s);
+}
+
+std::string S(const QString& s)
+{
+    return s.toStdString();
+}
+
+QLabel* NewLabel(QWidget* parent, const char* caption)
+{
+    return new QLabel(QString::fromUtf8(caption), parent);
+}
+
+QLineEdit* NewEdit(QWidget* parent, const char* name, const char* text)
+{
+    auto* edit = new QLineEdit(QString::fromUtf8(text), parent);
+    edit->setObjectName(QString::fromLatin1(name));
+    edit->setMaximumWidth(70);
+    return edit;
+}
+
+QCheckBox* NewCheckBox(QWidget* parent, const char* name, const char* caption, bool checked)
+{
+    auto* box = new QCheckBox(QString::fromUtf8(caption), parent);
+    box->setObjectName(QString::fromLatin1(name));
+    box->setChecked(checked);
+    return box;
+}
+
+QRadioButton* NewRadio(QWidget* parent, QButtonGroup* group, int id, const char* caption)
+{
+    auto* button = new QRadioButton(QString::fromUtf8(caption), parent);
+    group->addButton(button, id);
+    return button;
+}
+
+// A whole integer, blanks around it allowed: "-1", " 2 ".
+std::optional<int> ReadInteger(const std::string& text)
+{
+    const std::string t = ElimEndBlanks(ElimLeadBlanks(text));
+    if (t.empty()) return std::nullopt;
+    std::size_t k = (t[0] == '+' || t[0] == '-') ? 1 : 0;
+    if (k == t.size()) return std::nullopt;
+    for (std::size_t p = k; p < t.size(); ++p)
+        if (t[p] < '0' || t[p] > '9') return std::nullopt;
+    errno = 0;
+    const long v = std::strtol(t.c_str(), nullptr, 10);
+    if (errno == ERANGE || v < -2147483647L - 1 || v > 2147483647L) return std::nullopt;
+    return static_cast<int>(v);
+}
+
+// The bond lengths are shown with four decimals when they are numbers and
+// not at all otherwise; the cell keeps the text as typed.
+class BondLengthDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QString displayText(const QVariant& value, const QLocale&) const override
+    {
+        const auto v = TryStrToFloat(S(value.toString()));
+        return v ? Q(FF("0.0000", *v)) : QString();
+    }
+};
+
+}  // namespace
+
+void TBondsDialog::DialogMessages::Show(const std::string& text)
+{
+    d_.ShowMessage(text);
+}
+
+TBondsDialog::TBondsDialog(Model& m, Dialogs& dialogs, QWidget* parent)
+    : QDialog(parent), m_(m), dialogs_(dialogs), msg_(*this), VestaMemo(DefaultBondLengthLines())
+{
+    setObjectName(QStringLiteral("BondsDialog"));
+    setWindowTitle(QStringLiteral("Calculation settings"));
+    BuildControls();
+}
+
+void TBondsDialog::BuildControls()
+{
+    // Coordination thresholds.
+    GlobalOptionsRG = new QGroupBox(QStringLiteral("  Use  "), this);
+    GlobalOptionsRG->setObjectName(QStringLiteral("GlobalOptionsRG"));
+    thresholdGroup_ = new QButtonGroup(GlobalOptionsRG);
+    auto* thresholdLayout = new QVBoxLayout(GlobalOptionsRG);
+    for (int id = 0; id < 3; ++id) {
+        static const char* const items[] = {"Global coordination thresholds", "Bond-type specific thresholds",
+                                            "Polyhedron specific thresholds"};
+        thresholdLayout->addWidget(NewRadio(GlobalOptionsRG, thresholdGroup_, id, items[id]));
+    }
+    Select(thresholdGroup_, 0);
+
+    GroupBox1 = new QGroupBox(QStringLiteral(" Global coordination thresholds "), this);
+    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
+    MaxGlobalLabel = NewLabel(GroupBox1, "Maximum coordination radius");
+    MaxGlobalEdit = NewEdit(GroupBox1, "MaxGlobalEdit", "3.5");
+    MaxGlobalUnit = NewLabel(GroupBox1, "Å");
+    HydrogenRadiusLabel = NewLabel(GroupBox1, "Hydrogen coordination radius");
+    HydrogenRadiusEdit = NewEdit(GroupBox1, "HydrogenRadiusEdit", "2.3");
+    HydrogenRadiusUnit = NewLabel(GroupBox1, "Å");
+    auto* radiusLayout = new QGridLayout(GroupBox1);
+    radiusLayout->addWidget(MaxGlobalLabel, 0, 0);
+    radiusLayout->addWidget(MaxGlobalEdit, 0, 1);
+    radiusLayout->addWidget(MaxGlobalUnit, 0, 2);
+    radiusLayout->addWidget(HydrogenRadiusLabel, 1, 0);
+    radiusLayout->addWidget(HydrogenRadiusEdit, 1, 1);
+    radiusLayout->addWidget(HydrogenRadiusUnit, 1, 2);
+    radiusLayout->setColumnStretch(3, 1);
+
+    GroupBox2 = new QGroupBox(QStringLiteral("  Bond-type specific coordination thresholds  "), this);
+    GroupBox2->setObjectName(QStringLiteral("GroupBox2"));
+    BTGrid = new QTableWidget(GroupBox2);
+    BTGrid->setObjectName(QStringLiteral("BTGrid"));
+    BTGrid->setColumnCount(2);
+    BTGrid->setHorizontalHeaderLabels({QStringLiteral("Bond type"), QStringLiteral("Maximum bond length")});
+    BTGrid->verticalHeader()->setVisible(false);
+    BTGrid->setItemDelegateForColumn(1, new BondLengthDelegate(BTGrid));
+    BTGrid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                            QAbstractItemView::AnyKeyPressed);
+    QFont captionFont;
+    captionFont.setFamilies(
+        {QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans Condensed"), QStringLiteral("Liberation Sans Narrow")});
+    captionFont.setPointSize(8);
+    BTGrid->horizontalHeader()->setFont(captionFont);
+    BTGrid->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    BTGrid->horizontalHeader()->setStretchLastSection(true);
+    BTGrid->setColumnWidth(0, 130);
+    BTGrid->setMinimumHeight(150);
+    auto* gridLayout = new QVBoxLayout(GroupBox2);
+    gridLayout->addWidget(BTGrid);
+
+    NearestCheckBox = NewCheckBox(this, "NearestCheckBox",
+                                  " Limit coordination radius using distance to the nearest central atom", false);
+    ExcludeCheckBox = NewCheckBox(this, "ExcludeCheckBox",
+                                  " Exclude ligands with zero-weight bonds from coordination polyhedra", true);
+
+    // Iteration.
+    EndIterationGB =
+        new QGroupBox(QStringLiteral(" Iteration convergence limit for heteroligand structures... "), this);
+    EndIterationGB->setObjectName(QStringLiteral("EndIterationGB"));
+    EndIterationRG = new QWidget(EndIterationGB);
+    EndIterationRG->setObjectName(QStringLiteral("EndIterationRG"));
+    endIterationGroup_ = new QButtonGroup(EndIterationRG);
+    HeteroThresholdEdit = NewEdit(EndIterationRG, "HeteroThresholdEdit", "0.005");
+    MAPDImprovEdit = NewEdit(EndIterationRG, "MAPDImprovEdit", "1.0");
+    auto* endLayout = new QGridLayout(EndIterationRG);
+    endLayout->setContentsMargins(0, 0, 0, 0);
+    endLayout->addWidget(NewRadio(EndIterationRG, endIterationGroup_, 0, "Maximum ΔDj difference between cycles"), 0,
+                         0);
+    endLayout->addWidget(HeteroThresholdEdit, 0, 1);
+    endLayout->addWidget(NewRadio(EndIterationRG, endIterationGroup_, 1, "MAPD improvement less than"), 1, 0);
+    endLayout->addWidget(MAPDImprovEdit, 1, 1);
+    endLayout->addWidget(NewLabel(EndIterationRG, "%"), 1, 2);
+    endLayout->addWidget(NewRadio(EndIterationRG, endIterationGroup_, 2, "Force one iteration cycle"), 2, 0);
+    endLayout->setColumnStretch(3, 1);
+    Select(endIterationGroup_, 1);
+    auto* endBoxLayout = new QVBoxLayout(EndIterationGB);
+    endBoxLayout->addWidget(EndIterationRG);
+
+    IteratedECONCheckBox = NewCheckBox(this, "IteratedECONCheckBox", " Use iterated weighted average distance", true);
+    ChardiCheckBox = NewCheckBox(this, "ChardiCheckBox", " Use CHARDI2015 iteration method", false);
+
+    // Ideal polyhedron.
+    GroupBox3 = new QGroupBox(QStringLiteral(" Approximation of ideal polyhedron"), this);
+    GroupBox3->setObjectName(QStringLiteral("GroupBox3"));
+    MinDihEdit = NewEdit(GroupBox3, "MinDihEdit", "170");
+    MaxSplitDistEdit = NewEdit(GroupBox3, "MaxSplitDistEdit", "0.8");
+    auto* idealLayout = new QGridLayout(GroupBox3);
+    idealLayout->addWidget(NewLabel(GroupBox3, "Minimum dihedral angle to merge adjacent faces into a \"flat\" face"),
+                           0, 0);
+    idealLayout->addWidget(MinDihEdit, 0, 1);
+    idealLayout->addWidget(NewLabel(GroupBox3, "°"), 0, 2);
+    idealLayout->addWidget(NewLabel(GroupBox3, "Maximum distance between atoms in split positions"), 1, 0);
+    idealLayout->addWidget(MaxSplitDistEdit, 1, 1);
+    idealLayout->addWidget(NewLabel(GroupBox3, "Å"), 1, 2);
+
+    // Optional calculations.
+    GroupBox4 = new QGroupBox(QStringLiteral(" Optional calculations "), this);
+    GroupBox4->setObjectName(QStringLiteral("GroupBox4"));
+    BondAnglesCB = NewCheckBox(GroupBox4, "BondAnglesCB", "  Bond angles", true);
+    OpposingBondsCB = NewCheckBox(GroupBox4, "OpposingBondsCB", "  Opposing bonds", false);
+    DihedralAnglesCB = NewCheckBox(GroupBox4, "DihedralAnglesCB", "  Dihedral angles", true);
+    DistanceCentralAtomsCB =
+        NewCheckBox(GroupBox4, "DistanceCentralAtomsCB", "  Distance to nearest central atoms", true);
+    InterligandDistancesCB = NewCheckBox(GroupBox4, "InterligandDistancesCB", "  Interligand distances", true);
+    Averages32CB = NewCheckBox(GroupBox4, "Averages32CB", "  '123/45' averages", true);
+    auto* optionalLayout = new QGridLayout(GroupBox4);
+    optionalLayout->addWidget(BondAnglesCB, 0, 0);
+    optionalLayout->addWidget(OpposingBondsCB, 1, 0);
+    optionalLayout->addWidget(Averages32CB, 2, 0);
+    optionalLayout->addWidget(DihedralAnglesCB, 0, 1);
+    optionalLayout->addWidget(InterligandDistancesCB, 1, 1);
+    optionalLayout->addWidget(DistanceCentralAtomsCB, 2, 1);
+
+    // Opposing bonds.
+    GroupBox5 = new QGroupBox(QStringLiteral("Opposing bonds"), this);
+    GroupBox5->setObjectName(QStringLiteral("GroupBox5"));
+    ZoneRadioGroup = new QGroupBox(QStringLiteral("'Plane' zone axis"), GroupBox5);
+    ZoneRadioGroup->setObjectName(QStringLiteral("ZoneRadioGroup"));
+    zoneGroup_ = new QButtonGroup(ZoneRadioGroup);
+    auto* zoneLayout = new QVBoxLayout(ZoneRadioGroup);
+    zoneLayout->addWidget(NewRadio(ZoneRadioGroup, zoneGroup_, 0, "   Auto detect"));
+    zoneLayout->addWidget(NewRadio(ZoneRadioGroup, zoneGroup_, 1, "   Specify zone axis"));
+    Select(zoneGroup_, 0);
+    ZoneuLabel = NewLabel(GroupBox5, "u");
+    ZonevLabel = NewLabel(GroupBox5, "v");
+    ZonewLabel = NewLabel(GroupBox5, "w");
+    ZoneuEdit = NewEdit(GroupBox5, "ZoneuEdit", "");
+    ZonevEdit = NewEdit(GroupBox5, "ZonevEdit", "");
+    ZoneWEdit = NewEdit(GroupBox5, "ZoneWEdit", "");
+    OB67CheckBox = NewCheckBox(GroupBox5, "OB67CheckBox", "  Calculate for CN=6 or 7 only", true);
+    auto* axisLayout = new QGridLayout;
+    axisLayout->addWidget(ZoneuLabel, 0, 0, Qt::AlignHCenter);
+    axisLayout->addWidget(ZonevLabel, 0, 1, Qt::AlignHCenter);
+    axisLayout->addWidget(ZonewLabel, 0, 2, Qt::AlignHCenter);
+    axisLayout->addWidget(ZoneuEdit, 1, 0);
+    axisLayout->addWidget(ZonevEdit, 1, 1);
+    axisLayout->addWidget(ZoneWEdit, 1, 2);
+    auto* zoneRow = new QHBoxLayout;
+    zoneRow->addWidget(ZoneRadioGroup);
+    zoneRow->addLayout(axisLayout);
+    zoneRow->addStretch();
+    auto* oppLayout = new QVBoxLayout(GroupBox5);
+    oppLayout->addLayout(zoneRow);
+    oppLayout->addWidget(OB67CheckBox);
+
+    UnprocMemo = new QPlainTextEdit(this);
+    UnprocMemo->setObjectName(QStringLiteral("UnprocMemo"));
+    UnprocMemo->setReadOnly(true);
+    UnprocMemo->setPlainText(QStringLiteral("Unprocessed opposing bonds:"));
+    UnprocMemo->setMaximumHeight(70);
+    UnprocMemo->hide();
+
+    OKbutton = new QPushButton(QStringLiteral("OK"), this);
+    OKbutton->setObjectName(QStringLiteral("OKbutton"));
+    OKbutton->setDefault(true);
+    CancelButton = new QPushButton(QStringLiteral("Cancel"), this);
+    CancelButton->setObjectName(QStringLiteral("CancelButton"));
+    CancelButton->setAutoDefault(false);
+
+    auto* left = new QVBoxLayout;
+    left->addWidget(GlobalOptionsRG);
+    left->addWidget(GroupBox1);
+    left->addWidget(GroupBox2, 1);
+    left->addWidget(NearestCheckBox);
+    left->addWidget(ExcludeCheckBox);
+    auto* right = new QVBoxLayout;
+    right->addWidget(EndIterationGB);
+    right->addWidget(IteratedECONCheckBox);
+    right->addWidget(ChardiCheckBox);
+    right->addWidget(GroupBox3);
+    right->addWidget(GroupBox4);
+    right->addWidget(GroupBox5);
+    right->addWidget(UnprocMemo);
+    right->addStretch();
+    auto* columns = new QHBoxLayout;
+    columns->addLayout(left, 1);
+    columns->addLayout(right, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(OKbutton);
+    buttons->addWidget(CancelButton);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(columns, 1);
+    layout->addLayout(buttons);
+
+    // Only changes of a choice act, as clicking the option already chosen
+    // does nothing; the check boxes act on the user's clicks.
+    connect(thresholdGroup_, &QButtonGroup::idToggled, this, [this](int id, bool on) {
+        if (on) ThresholdClick(id);
+    });
+    connect(endIterationGroup_, &QButtonGroup::idToggled, this, [this](int id, bool on) {
+        if (on) EndIterationClick(id);
+    });
+    connect(zoneGroup_, &QButtonGroup::idToggled, this, [this](int id, bool on) {
+        if (on) ZoneClick(id);
+    });
+    connect(ExcludeCheckBox, &QCheckBox::clicked, this, &TBondsDialog::ExcludeClick);
+    connect(OpposingBondsCB, &QCheckBox::clicked, this, &TBondsDialog::OpposingBondsClick);
+    connect(OKbutton, &QPushButton::clicked, this, &TBondsDialog::OKClick);
+    connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TBondsDialog::showEvent(QShowEvent* event)
+{
+    // Restoring a minimised window is no new showing.
+    if (!event->spontaneous()) FormShow();
+    QDialog::showEvent(event);
+}
+
+void TBondsDialog::FormShow()
+{
+    Model& m = m_;
+    // 1. The numbers.
+    MaxGlobalEdit->setText(Q(FF("0.0", m.MaxR)));
+    HydrogenRadiusEdit->setText(Q(FF("0.0", m.MaxH)));
+    MinDihEdit->setText(Q(FF("0.0", m.MinDih)));
+    MaxSplitDistEdit->setText(Q(FF("0.0", m.MaxSDist)));
+    HeteroThresholdEdit->setText(Q(FF("0.000", m.Threshold)));
+
+    // 2. The bond-type table.
+    BTGrid->setRowCount(m.BondTypesNr);
+    for (int i = 1; i <= m.BondTypesNr; ++i) {
+        auto* type =
+            new QTableWidgetItem(Q(ElimPara(m.MaxBondLengths[i][1]) + " : " + ElimPara(m.MaxBondLengths[i][2])));
+        type->setFlags(type->flags() & ~Qt::ItemIsEditable);
+        BTGrid->setItem(i - 1, 0, type);
+        const auto length = TryStrToFloat(m.MaxBondLengths[i][3]);
+        auto* cell = new QTableWidgetItem(length ? Q(FF("0.0000", *length)) : QString());
+        cell->setTextAlignment(Qt::AlignCenter);
+        BTGrid->setItem(i - 1, 1, cell);
+    }
+
+    // 3. The check boxes.
+    OKbutton->setFocus();
+    NearestCheckBox->setChecked(m.NearestLimit);
+    ExcludeCheckBox->setChecked(m.ExZeroW);
+    IteratedECONCheckBox->setChecked(!m.NonIt);
+    ChardiCheckBox->setChecked(m.ChardiIT);
+    BondAnglesCB->setChecked(m.CalcBonDAngles);
+    OpposingBondsCB->setChecked(m.CalcOppBonds);
+    DihedralAnglesCB->setChecked(m.CalcDihAngles);
+    InterligandDistancesCB->setChecked(m.CalcIntLigands);
+    DistanceCentralAtomsCB->setChecked(m.CalcDistCentAtom);
+    Averages32CB->setChecked(m.Calc32Averages);
+    OB67CheckBox->setChecked(m.OB67);
+
+    // 4. Opposing bonds. The zone choice shows the model's also while it is
+    // disabled, so OK keeps it.
+    Select(zoneGroup_, m.AutoZone ? 0 : 1);
+    ZoneuEdit->setText(Q(std::to_string(m.CustomZone[1])));
+    ZonevEdit->setText(Q(std::to_string(m.CustomZone[2])));
+    ZoneWEdit->setText(Q(std::to_string(m.CustomZone[3])));
+    OB67CheckBox->setEnabled(m.CalcOppBonds);
+    ZoneRadioGroup->setEnabled(m.CalcOppBonds);
+    SetZoneEditsEnabled(m.CalcOppBonds && !m.AutoZone);
+
+    // 5. Opposing bonds the last geometry run could not process.
+    if (!m.ErrOB.empty() && m.CalcOppBonds) {
+        UnprocMemo->setPlainText(QStringLiteral("Unprocessed opposing bonds:\n") + Q(m.ErrOB));
+        UnprocMemo->show();
+    } else {
+        UnprocMemo->hide();
+    }
+
+    // 6. Thresholds. Excluding zero-weight ligands locks the choice; it still
+    // shows the model's option, which OK keeps.
+    Select(thresholdGroup_, m.ThresOption >= 0 && m.ThresOption <= 2 ? m.ThresOption : 0);
+    if (m.ExZeroW) {
+        BTGrid->setEnabled(false);
+        SetRadiusEditsEnabled(false);
+        GlobalOptionsRG->setEnabled(false);
+    } else {
+        GlobalOptionsRG->setEnabled(true);
+        switch (ThresholdOption()) {
+            case 1:
+                UseBondTypeThresholds();
+                break;
+            case 2:
+                UsePolyhedronThresholds();
+                break;
+            default:
+                BTGrid->setEnabled(false);
+                MaxGlobalLabel->setEnabled(true);
+                MaxGlobalEdit->setEnabled(true);
+                MaxGlobalUnit->setEnabled(true);
+                HydrogenRadiusLabel->setEnabled(m.IsHydrogen);
+                HydrogenRadiusEdit->setEnabled(m.IsHydrogen);
+                HydrogenRadiusUnit->setEnabled(m.IsHydrogen);
+                break;
+        }
+    }
+
+    // 7. End of the iteration.
+    Select(endIterationGroup_, m.EndItOption >= 0 && m.EndItOption <= 2 ? m.EndItOption : 1);
+    HeteroThresholdEdit->setText(Q(FF("0.000", m.Threshold)));
+    MAPDImprovEdit->setText(Q(FF("0.0", m.MAPDImprovement)));
+    EndIterationClick(EndIterationOption());
+}
+
+void TBondsDialog::ShowMessage(const std::string& text)
+{
+    dialogs_.ShowMessage(this, Q(text));
+}
+
+int TBondsDialog::ThresholdOption() const
+{
+    return thresholdGroup_->checkedId();
+}
+
+int TBondsDialog::EndIterationOption() const
+{
+    return endIterationGroup_->checkedId();
+}
+
+void TBondsDialog::Select(QButtonGroup* group, int id)
+{
+    QAbstractButton* button = group->button(id);
+    if (!button) return;
+    const QSignalBlocker block(group);
+    button->setChecked(true);
+}
+
+// ---- Clicks ------------------------------------------------------------------
+
+void TBondsDialog::ThresholdClick(int option)
+{
+    switch (option) {
+        case 0:
+            UseGlobalThresholds();
+            break;
+        case 1:
+            UseBondTypeThresholds();
+            break;
+        case 2:
+            UsePolyhedronThresholds();
+            break;
+        default:
+            break;
+    }
+}
+
+void TBondsDialog::UseGlobalThresholds()
+{
+    BTGrid->setEnabled(false);
+    SetRadiusEditsEnabled(true);
+}
+
+void TBondsDialog::UseBondTypeThresholds()
+{
+    BTGrid->setEnabled(true);
+    SetRadiusEditsEnabled(false);
+    if (!m_.FirstBondSpecific) return;
+    // The first choice for a structure takes the default lengths; rows whose
+    // pair the default table lacks keep the length found in the structure.
+    FillBondTypesFromDefault(m_, VestaMemo);
+    for (int i = 1; i <= m_.BondTypesNr && i <= BTGrid->rowCount(); ++i) {
+        const std::string length = DefaultBondLength(VestaMemo, BondTypeSymbol(m_.MaxBondLengths[i][1]),
+                                                     BondTypeSymbol(m_.MaxBondLengths[i][2]));
+        if (!length.empty() && BTGrid->item(i - 1, 1)) BTGrid->item(i - 1, 1)->setText(Q(length));
+    }
+}
+
+void TBondsDialog::UsePolyhedronThresholds()
+{
+    try {
+        m_.MaxR = static_cast<double>(xStrToFloat(S(MaxGlobalEdit->text())));
+    } catch (const CommandError& e) {
+        ShowMessage(e.what());
+        return;
+    }
+    SetRadiusEditsEnabled(false);
+    TMCD editor(m_, msg_, this);
+    if (dialogs_.ExecModal(editor) != CoordinationEditorOK) return;
+    // The editor's thresholds stand for themselves: no further limits.
+    NearestCheckBox->setChecked(false);
+    ExcludeCheckBox->setChecked(false);
+    m_.ExZeroW = false;
+    BTGrid->setEnabled(false);
+}
+
+void TBondsDialog::ExcludeClick(bool checked)
+{
+    if (checked) {
+        GlobalOptionsRG->setEnabled(false);
+        SetRadiusEditsEnabled(false);
+        return;
+    }
+    GlobalOptionsRG->setEnabled(true);
+    NearestCheckBox->setEnabled(true);
+    if (ThresholdOption() == 0) {
+        MaxGlobalLabel->setEnabled(true);
+        MaxGlobalEdit->setEnabled(true);
+        MaxGlobalUnit->setEnabled(true);
+        // Without hydrogen the edit opens again but keeps its grey caption.
+        HydrogenRadiusEdit->setEnabled(true);
+        HydrogenRadiusLabel->setEnabled(m_.IsHydrogen);
+        HydrogenRadiusUnit->setEnabled(m_.IsHydrogen);
+    } else {
+        BTGrid->setEnabled(true);
+        SetRadiusEditsEnabled(false);
+    }
+}
+
+void TBondsDialog::EndIterationClick(int option)
+{
+    HeteroThresholdEdit->setEnabled(option == 0);
+    MAPDImprovEdit->setEnabled(option == 1);
+}
+
+void TBondsDialog::OpposingBondsClick(bool checked)
+{
+    OB67CheckBox->setEnabled(checked);
+    ZoneRadioGroup->setEnabled(checked);
+    SetZoneEditsEnabled(checked && zoneGroup_->checkedId() == 1);
+}
+
+void TBondsDialog::ZoneClick(int option)
+{
+    if (option == 1) {
+        ZoneuEdit->setText(Q(std::to_string(m_.CustomZone[1])));
+        ZonevEdit->setText(Q(std::to_string(m_.CustomZone[2])));
+        ZoneWEdit->setText(Q(std::to_string(m_.CustomZone[3])));
+    }
+    SetZoneEditsEnabled(option == 1);
+}
+
+void TBondsDialog::SetRadiusEditsEnabled(bool enabled)
+{
+    for (QWidget* w : std::initializer_list<QWidget*>{MaxGlobalLabel, MaxGlobalEdit, MaxGlobalUnit, HydrogenRadiusLabel,
+                                                      HydrogenRadiusEdit, HydrogenRadiusUnit})
+        w->setEnabled(enabled);
+}
+
+void TBondsDialog::SetZoneEditsEnabled(bool enabled)
+{
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{ZoneuLabel, ZonevLabel, ZonewLabel, ZoneuEdit, ZonevEdit, ZoneWEdit})
+        w->setEnabled(enabled);
+}
+
+QString TBondsDialog::BondLengthCell(int i) const
+{
+    const QTableWidgetItem* item = BTGrid->item(i - 1, 1);
+    return item ? item->text() : QString();
+}
+
+// ---- OK ---------------------------------------------------------------------
+
+void TBondsDialog::OKClick()
+{
+    try {
+        if (CheckAndTakeOver()) done(BondsDialogOK);
+    } catch (const CommandError& e) {
+        ShowMessage(e.what());
+    }
+}
+
+bool TBondsDialog::CheckAndTakeOver()
+{
+    Model& m = m_;
+    auto read = [](const QLineEdit* edit) { return TryStrToFloat(S(edit->text())); };
+    auto Refuse = [this](const std::string& text) {
+        ShowMessage(text);
+        return false;
+    };
+    // The radii, angle and distance are stored as they are read, before
+    // their ranges are checked.
+    const auto maxR = read(MaxGlobalEdit);
+    if (!maxR) return Refuse("Invalid Maximum coordination radius.");
+    m.MaxR = static_cast<double>(*maxR);
+    if (m.MaxR > 5.0) return Refuse("Maximum coordination radius too high.");
+
+    const auto maxH = read(HydrogenRadiusEdit);
+    if (!maxH) return Refuse("Invalid Hydrogen Coordination Radius");
+    m.MaxH = static_cast<double>(*maxH);
+
+    for (int i = 1; i <= m.BondTypesNr; ++i) {
+        if (!TryStrToFloat(S(BondLengthCell(i)))) {
+            const QTableWidgetItem* type = BTGrid->item(i - 1, 0);
+            return Refuse("Invalid " + (type ? S(type->text()) : std::string()) + " bond length.");
+        }
+    }
+
+    const auto minDih = read(MinDihEdit);
+    if (!minDih) return Refuse("Invalid minimum dihedral angle.");
+    m.MinDih = static_cast<double>(*minDih);
+    if (m.MinDih < 150.0 || m.MinDih > 180.0) return Refuse("Invalid minimum dihedral angle (150-180°)");
+
+    const auto maxSDist = read(MaxSplitDistEdit);
+    if (!maxSDist) return Refuse("Invalid maximum distance for split positions.");
+    m.MaxSDist = static_cast<double>(*maxSDist);
+    if (m.MaxSDist < 0.2 || m.MaxSDist > 1.5) return Refuse("Invalid maximum distance for split positions (0.2-1.5)");
+
+    if (HeteroThresholdEdit->isEnabledTo(this) && !read(HeteroThresholdEdit))
+        return Refuse("Invalid maximum ΔDj difference");
+    if (MAPDImprovEdit->isEnabledTo(this) && !read(MAPDImprovEdit)) return Refuse("Invalid MAPD improvement value");
+
+    // Taken over.
+    m.ThresOption = ThresholdOption();
+    m.MaxR = static_cast<double>(xStrToFloat(S(MaxGlobalEdit->text())));
+    m.MaxH = static_cast<double>(xStrToFloat(S(HydrogenRadiusEdit->text())));
+    if (m.ThresOption == 1 || m.ThresOption == 2)
+        for (int i = 1; i <= m.BondTypesNr; ++i)
+            m.MaxBondLengths[i][3] = FF("0.0000", xStrToFloat(S(BondLengthCell(i))));
+
+    m.EndItOption = EndIterationOption();
+    if (m.EndItOption == 0) m.Threshold = static_cast<double>(xStrToFloat(S(HeteroThresholdEdit->text())));
+    if (m.EndItOption == 1) m.MAPDImprovement = static_cast<double>(xStrToFloat(S(MAPDImprovEdit->text())));
+
+    m.NearestLimit = NearestCheckBox->isChecked();
+    m.ExZeroW = ExcludeCheckBox->isChecked();
+    m.NonIt = !IteratedECONCheckBox->isChecked();
+    m.ChardiIT = ChardiCheckBox->isChecked();
+    m.CalcBonDAngles = BondAnglesCB->isChecked();
+    m.CalcOppBonds = OpposingBondsCB->isChecked();
+    m.CalcDihAngles = DihedralAnglesCB->isChecked();
+    m.CalcIntLigands = InterligandDistancesCB->isChecked();
+    m.CalcDistCentAtom = DistanceCentralAtomsCB->isChecked();
+    m.Calc32Averages = Averages32CB->isChecked();
+    m.OB67 = OB67CheckBox->isChecked();
+    m.AutoZone = zoneGroup_->checkedId() == 0;
+
+    if (!m.AutoZone) {
+        const QLineEdit* axis[] = {ZoneuEdit, ZonevEdit, ZoneWEdit};
+        for (int k = 1; k <= 3; ++k) {
+            const auto v = ReadInteger(S(axis[k - 1]->text()));
+            if (!v) return Refuse("Invalid custom zone axis");
+            m.CustomZone[static_cast<std::size_t>(k)] = *v;
+        }
+    }
+    return true;
+}
+
+}  // namespace kavrin::ui
