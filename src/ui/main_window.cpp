@@ -1,5 +1,6 @@
 #include "ui/main_window.hpp"
 
+#include <algorithm>
 #include <exception>
 
 #include <QCheckBox>
@@ -10,6 +11,7 @@
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -18,6 +20,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QTableWidget>
@@ -289,7 +292,11 @@ void MainWindow::BuildControls()
     // The table gets the room of its columns, the report pane the rest.
     int tableWidth = 2 * SG2->frameWidth() + SG2->verticalScrollBar()->sizeHint().width();
     for (int w : AtomGridColumnWidths()) tableWidth += w;
-    splitter->setSizes({tableWidth + 40, 1000});
+    // On a small screen the table gives up room first: its columns scroll,
+    // while the reports need about 100 characters.
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const int screenWidth = screen ? screen->availableGeometry().width() : 1920;
+    splitter->setSizes({std::min(tableWidth + 40, screenWidth * 2 / 5), 1000});
     auto* layout = new QHBoxLayout(central);
     layout->setContentsMargins(4, 4, 4, 4);
     layout->addWidget(splitter);
@@ -356,16 +363,14 @@ int MainWindow::LinesVisible() const
 
 void MainWindow::OpenFileClick()
 {
+    // A cancelled dialog leaves the structure, its settings and its results
+    // as they were: the window keeps offering them.
+    const QString path = dialogs_->AskOpenFileName(this);
+    if (path.isEmpty()) return;
     Model& m = *model_;
     m.FirstBondSpecific = true;
     m.IsHydrogen = false;
     m.ExZeroW = false;
-    const QString path = dialogs_->AskOpenFileName(this);
-    if (path.isEmpty()) {
-        // A cancelled dialog still ends the command the usual way.
-        FinishOpenCommand(m);
-        return;
-    }
     OpenStructure(path);
 }
 
@@ -380,6 +385,9 @@ bool MainWindow::OpenStructure(const QString& path)
         ShowXCenteredButton->setEnabled(false);
         ShowXCenteredButton->setText(QString::fromUtf8(AnionCentered));
         SaveAsButton->setEnabled(false);
+        // The geometry of a structure needs its calculation first.
+        PolGeomButton->setEnabled(false);
+        PolGeomButton->setText(QString::fromUtf8(CoordinationGeometry));
         ClearTableView(99);
         Memo1->clear();
 
@@ -428,8 +436,12 @@ void MainWindow::FillTableView()
     const std::string pattern = CoordinatePattern(m);
     for (int r = 1; r < tableRows; ++r) {
         const std::array<std::string, 12> cells = AtomGridRow(m, r, pattern);
-        for (int col = 0; col <= 8; ++col)
-            SG2->setItem(r - 1, col, new QTableWidgetItem(Q(cells[static_cast<std::size_t>(col)])));
+        for (int col = 0; col <= 8; ++col) {
+            auto* item = new QTableWidgetItem(Q(cells[static_cast<std::size_t>(col)]));
+            // Long texts (mixed-site populations) in full on hovering.
+            item->setToolTip(item->text());
+            SG2->setItem(r - 1, col, item);
+        }
     }
 }
 

@@ -285,11 +285,11 @@ void MainWindowTest::stateTableThroughASession()
     }
     QVERIFY(s.dialogs.messages.isEmpty());
 
-    // A new file: Save as, side button and sections reset; the geometry
-    // button keeps its state; the report pane is cleared.
+    // A new file: Save as, side button, geometry button and sections reset
+    // (the geometry waits for the new calculation); the pane is cleared.
     QVERIFY(s.Open(Example("corundum.cif")));
     QCOMPARE(s.State(), QStringLiteral("calc:on settings:on save:off side:off[>> Anion-centered] "
-                                       "geom:on[Charge distribution] sections:off(0,-1)"));
+                                       "geom:off[Coordination geometry] sections:off(0,-1)"));
     QVERIFY(s.window.PaneLines() == std::vector<std::string>{""});
     QVERIFY(s.M().ShowCations);
 }
@@ -692,24 +692,27 @@ void MainWindowTest::sequencesTheStateTableAllowsNeverCrash()
         s.Click("CalculateButton");
         QCOMPARE(s.M().CurrentResults, s.M().Calculated ? 2 : 0);
     }
-    // A new file keeps the geometry button; a cancelled file dialog clears
-    // the coordination data while the old report stays shown.
+    // A new file needs its own calculation before its geometry; a cancelled
+    // file dialog leaves the results as they were.
     {
         Session s;
         QVERIFY(s.Open(Example("rutile.cif")));
         s.Click("CalculateButton");
+        QVERIFY(s.Button("PolGeomButton")->isEnabled());
         QVERIFY(s.Open(Example("quartz.cif")));
-        s.Click("PolGeomButton");
-        s.Click("PolGeomButton");
+        QVERIFY(!s.Button("PolGeomButton")->isEnabled());
         s.Click("CalculateButton");
+        s.Click("PolGeomButton");
+        s.Click("PolGeomButton");
+        const QString shown = s.Pane()->toPlainText();
         s.dialogs.openAnswer.clear();
         s.Click("OpenFileButton");
         s.Toggle("DetailedResults");
-        s.Toggle("OmitCheckBox");
-        s.Click("PolGeomButton");
         s.Toggle("DetailedResults");
+        QCOMPARE(s.Pane()->toPlainText(), shown);
+        QVERIFY(s.Button("PolGeomButton")->isEnabled());
         s.Click("PolGeomButton");
-        QCOMPARE(s.M().CurrentResults, 2);
+        QCOMPARE(s.M().CurrentResults, 6);
     }
     // A file that fails half-way after a calculation.
     {
