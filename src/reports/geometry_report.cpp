@@ -237,9 +237,6 @@ int LongestLabel(const Seq<TAtoms>& records, int n)
     return longest;
 }
 
-// The angle between plane p of the opposing-bonds analysis and the zone
-// axis. The model keeps one angle per plane; a model that kept a single
-// angle would serve it for every plane.
 // Column widths shared by the bond-angle and interligand matrices. The row
 // label column follows the longest label of both arrays, the value columns
 // the longest ligand named in a header (ligands 2 .. Coor, as stored, a
