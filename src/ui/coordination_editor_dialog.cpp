@@ -12,6 +12,7 @@
 #include <QPalette>
 #include <QPushButton>
 #include <QShowEvent>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -98,7 +99,14 @@ void TMCD::BuildControls()
     SGMC->horizontalHeader()->setStretchLastSection(true);
     const int widths[] = {140, 204, 170, 70};
     for (int col = 0; col < 4; ++col) SGMC->setColumnWidth(col, widths[col]);
-    SGMC->setMinimumSize(140 + 204 + 170 + 70 + 90, 360);
+    SGMC->horizontalHeader()->setMinimumSectionSize(40);
+    SGMC->setColumnWidth(4, 90);
+    // The full-precision distances stay on one line, cut at the column's end.
+    SGMC->setWordWrap(false);
+    SGMC->setTextElideMode(Qt::ElideRight);
+    SGMC->setMinimumSize(140 + 204 + 170 + 70 + 90 + SGMC->verticalScrollBar()->sizeHint().width() +
+                             2 * SGMC->frameWidth() + 4,
+                         360);
 
     ResetButton = new QPushButton(QStringLiteral("Reset"), this);
     ResetButton->setObjectName(QStringLiteral("ResetButton"));

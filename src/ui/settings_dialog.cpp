@@ -1,5 +1,6 @@
 #include "ui/settings_dialog.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <optional>
@@ -48,7 +49,11 @@ QLineEdit* NewEdit(QWidget* parent, const char* name, const char* text)
 {
     auto* edit = new QLineEdit(QString::fromUtf8(text), parent);
     edit->setObjectName(QString::fromLatin1(name));
-    edit->setMaximumWidth(70);
+    // Wide enough for values such as "170.0" or "0.005" whatever the
+    // labels beside them take.
+    const int width = edit->fontMetrics().horizontalAdvance(QStringLiteral("00000.000")) + 12;
+    edit->setMinimumWidth(std::min(width, 70));
+    edit->setMaximumWidth(std::max(width, 70));
     return edit;
 }
 
