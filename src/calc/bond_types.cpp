@@ -1,6 +1,5 @@
 #include "calc/bond_types.hpp"
 
-#include <fstream>
 #include <sstream>
 
 #include "calc/coordination.hpp"
@@ -47,15 +46,19 @@ std::string DefaultBondLength(const std::vector<std::string>& lines, const std::
     return {};
 }
 
-void FillBondTypesFromDefault(Model& m, const std::vector<std::string>& lines)
+std::vector<int> FillBondTypesFromDefault(Model& m, const std::vector<std::string>& lines)
 {
-    if (!m.FirstBondSpecific) return;
+    std::vector<int> filled;
+    if (!m.FirstBondSpecific) return filled;
     for (int i = 1; i <= m.BondTypesNr; ++i) {
         const std::string length = DefaultBondLength(lines, BondTypeSymbol(m.MaxBondLengths[i][1]),
                                                      BondTypeSymbol(m.MaxBondLengths[i][2]));
-        if (!length.empty()) m.MaxBondLengths[i][3] = length;
+        if (length.empty()) continue;
+        m.MaxBondLengths[i][3] = length;
+        filled.push_back(i);
     }
     m.FirstBondSpecific = false;
+    return filled;
 }
 
 bool PrepareSettings(Model& m, Messages& msg)

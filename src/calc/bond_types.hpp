@@ -31,8 +31,8 @@ std::string DefaultBondLength(const std::vector<std::string>& lines, const std::
 // The first choice of bond-type thresholds for a structure: every row of
 // MaxBondLengths whose pair the table holds takes the table's length; the
 // others keep theirs. Does nothing once FirstBondSpecific is false, and
-// sets it false.
-void FillBondTypesFromDefault(Model& m, const std::vector<std::string>& lines);
+// sets it false. Returns the rows it replaced.
+std::vector<int> FillBondTypesFromDefault(Model& m, const std::vector<std::string>& lines);
 
 // What the "Calculation settings..." button does before the dialog opens:
 // the coordination spheres with the current settings, then the bond-type

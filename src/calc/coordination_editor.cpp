@@ -106,26 +106,21 @@ int SetBoundary(std::vector<std::string>& entry, int R)
 {
     const int rows = static_cast<int>(entry.size()) - 1;
     std::string cn = entry.empty() ? std::string() : GetCol(' ', entry[0], 2);
-    // A central-atom row with no ligand above it can hold no boundary: such
-    // a click changes nothing.
-    bool ligandAtOrAbove = false;
-    for (int k = std::min(R, rows); k >= 1 && !ligandAtOrAbove; --k)
-        ligandAtOrAbove = IsLigandRow(entry[static_cast<std::size_t>(k)]);
-    if (R >= 1 && R <= rows && ligandAtOrAbove) {
+    // The boundary falls on the nearest ligand row at or above R. A
+    // central-atom row with no ligand above it holds none: such a click
+    // changes nothing.
+    int boundary = R >= 1 && R <= rows ? R : 0;
+    while (boundary >= 1 && !IsLigandRow(entry[static_cast<std::size_t>(boundary)])) --boundary;
+    if (boundary >= 1) {
         const auto r = static_cast<std::size_t>(R);
         if (!Inside(entry[r])) {
             for (std::size_t k = 1; k <= r; ++k) SetInside(entry[k], true);
         } else {
             for (std::size_t k = r + 1; k < entry.size(); ++k) SetInside(entry[k], false);
         }
-        // The boundary falls on the nearest ligand row at or above R.
-        for (std::size_t k = r; k >= 1; --k) {
-            if (IsLigandRow(entry[k])) {
-                cn = GetCol(' ', entry[k], 0);
-                break;
-            }
-            SetInside(entry[k], false);
-        }
+        // The central-atom rows from R up to the boundary go outside.
+        for (std::size_t k = r; k > static_cast<std::size_t>(boundary); --k) SetInside(entry[k], false);
+        cn = GetCol(' ', entry[static_cast<std::size_t>(boundary)], 0);
         entry[0] = GetCol(' ', entry[0], 0) + " " + GetCol(' ', entry[0], 1) + " " + cn;
     }
     const auto v = TryStrToFloat(cn);

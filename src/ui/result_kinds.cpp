@@ -41,11 +41,6 @@ const KindFiles* FilesOf(int kind)
     return kind >= 1 && kind <= 8 ? &Files[static_cast<std::size_t>(kind - 1)] : nullptr;
 }
 
-constexpr char ItemPolyhedra[] = "  POLYHEDRA, SUBPOLYHEDRA - HSPj, DISTANCES - Rij, BOND WEIGHTS - wij, ECoN";
-constexpr char ItemBondValencesCations[] =
-    "  DISTRIBUTION OF BOND VALENCES - sij AND THE BOND VALENCE SUMS - BVS AROUND CATIONS";
-constexpr char ItemBondValencesAnions[] =
-    "  DISTRIBUTION OF BOND VALENCES - sij AND THE BOND VALENCE SUMS - BVS AROUND ANIONS";
 constexpr char ItemSynopsis[] = "  SYNOPSIS";
 constexpr char ItemCoordinations[] = "  COORDINATIONS, BOND LENGTHS, CENTROIDS, VOLUMES, DISTORTIONS";
 constexpr char ItemBondAngles[] = "  BOND ANGLES";
@@ -150,20 +145,8 @@ std::vector<std::string> BuildReport(Model& m, int kind, bool Omit, Messages& ms
 
 std::vector<std::string> SectionItems(const Model& m, int kind)
 {
-    if (kind == DetailedCationCD)
-        return {ItemPolyhedra,
-                "  DISTRIBUTION OF CATION CHARGES - Δqij AND CHARGES RECEIVED BY ANIONS - QA",
-                "  DISTRIBUTION OF ANION CHARGES - ΔQij AND CHARGES RECEIVED BY CATIONS - QX",
-                ItemBondValencesCations,
-                ItemBondValencesAnions,
-                ItemSynopsis};
-    if (kind == DetailedAnionCD)
-        return {ItemPolyhedra,
-                "  DISTRIBUTION OF ANION CHARGES - Δqij AND CHARGES RECEIVED BY CATIONS - QX",
-                "  DISTRIBUTION OF CATION CHARGES - ΔQij AND CHARGES RECEIVED BY ANIONS - QA",
-                ItemBondValencesAnions,
-                ItemBondValencesCations,
-                ItemSynopsis};
+    // The charge-distribution reports list the titles they write.
+    if (kind == DetailedCationCD || kind == DetailedAnionCD) return DetailedSectionTitles(kind);
     std::vector<std::string> items;
     if (kind == DetailedCationGeom) {
         items.push_back(ItemCoordinations);

@@ -399,12 +399,7 @@ void TBondsDialog::FormShow()
                 break;
             default:
                 BTGrid->setEnabled(false);
-                MaxGlobalLabel->setEnabled(true);
-                MaxGlobalEdit->setEnabled(true);
-                MaxGlobalUnit->setEnabled(true);
-                HydrogenRadiusLabel->setEnabled(m.IsHydrogen);
-                HydrogenRadiusEdit->setEnabled(m.IsHydrogen);
-                HydrogenRadiusUnit->setEnabled(m.IsHydrogen);
+                EnableGlobalRadii(m.IsHydrogen);
                 break;
         }
     }
@@ -468,15 +463,11 @@ void TBondsDialog::UseBondTypeThresholds()
 {
     BTGrid->setEnabled(true);
     SetRadiusEditsEnabled(false);
-    if (!m_.FirstBondSpecific) return;
-    // The first choice for a structure takes the default lengths; rows whose
-    // pair the default table lacks keep the length found in the structure.
-    FillBondTypesFromDefault(m_, VestaMemo);
-    for (int i = 1; i <= m_.BondTypesNr && i <= BTGrid->rowCount(); ++i) {
-        const std::string length = DefaultBondLength(VestaMemo, BondTypeSymbol(m_.MaxBondLengths[i][1]),
-                                                     BondTypeSymbol(m_.MaxBondLengths[i][2]));
-        if (!length.empty() && BTGrid->item(i - 1, 1)) BTGrid->item(i - 1, 1)->setText(Q(length));
-    }
+    // The first choice for a structure takes the default lengths, in the
+    // table and the grid at once; rows whose pair the default table lacks
+    // keep the length shown.
+    for (int i : FillBondTypesFromDefault(m_, VestaMemo))
+        if (QTableWidgetItem* cell = BTGrid->item(i - 1, 1)) cell->setText(Q(m_.MaxBondLengths[i][3]));
 }
 
 void TBondsDialog::UsePolyhedronThresholds()
@@ -507,13 +498,8 @@ void TBondsDialog::ExcludeClick(bool checked)
     GlobalOptionsRG->setEnabled(true);
     NearestCheckBox->setEnabled(true);
     if (ThresholdOption() == 0) {
-        MaxGlobalLabel->setEnabled(true);
-        MaxGlobalEdit->setEnabled(true);
-        MaxGlobalUnit->setEnabled(true);
         // Without hydrogen the edit opens again but keeps its grey caption.
-        HydrogenRadiusEdit->setEnabled(true);
-        HydrogenRadiusLabel->setEnabled(m_.IsHydrogen);
-        HydrogenRadiusUnit->setEnabled(m_.IsHydrogen);
+        EnableGlobalRadii(true);
     } else {
         BTGrid->setEnabled(true);
         SetRadiusEditsEnabled(false);
@@ -548,6 +534,16 @@ void TBondsDialog::SetRadiusEditsEnabled(bool enabled)
     for (QWidget* w : std::initializer_list<QWidget*>{MaxGlobalLabel, MaxGlobalEdit, MaxGlobalUnit, HydrogenRadiusLabel,
                                                       HydrogenRadiusEdit, HydrogenRadiusUnit})
         w->setEnabled(enabled);
+}
+
+void TBondsDialog::EnableGlobalRadii(bool hydrogenEdit)
+{
+    for (QWidget* w : std::initializer_list<QWidget*>{MaxGlobalLabel, MaxGlobalEdit, MaxGlobalUnit})
+        w->setEnabled(true);
+    HydrogenRadiusEdit->setEnabled(hydrogenEdit);
+    // The hydrogen caption is greyed for structures without hydrogen.
+    HydrogenRadiusLabel->setEnabled(m_.IsHydrogen);
+    HydrogenRadiusUnit->setEnabled(m_.IsHydrogen);
 }
 
 void TBondsDialog::SetZoneEditsEnabled(bool enabled)

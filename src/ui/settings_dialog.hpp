@@ -79,6 +79,9 @@ private:
     void OKClick();
     bool CheckAndTakeOver();
 
+    // The maximum radius on; the hydrogen edit as given, its caption only
+    // when the structure has hydrogen.
+    void EnableGlobalRadii(bool hydrogenEdit);
     void SetRadiusEditsEnabled(bool enabled);
     void SetZoneEditsEnabled(bool enabled);
     QString BondLengthCell(int i) const;
