@@ -1,0 +1,51 @@
+// A crystal structure as read from one CIF data block, in typed values:
+// what the reader hands to the symmetry expansion and to the oxidation-state
+// assignment. The texts kept beside the numbers are the file's own spellings,
+// which the atom-site table and the reports print as written.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kavrin {
+
+using Vec3 = std::array<double, 3>;
+using Mat3 = std::array<Vec3, 3>;
+
+// Cell edges in Å, angles in degrees, with the texts of the file (standard
+// uncertainties removed, as the table shows them).
+struct CellParameters {
+    double a = 0, b = 0, c = 0;
+    double alpha = 90, beta = 90, gamma = 90;
+    std::array<std::string, 6> texts;  // a, b, c, alpha, beta, gamma
+};
+
+// One symmetry operator: fractional x' = rotation · x + translation.
+struct SymmetryOperator {
+    Mat3 rotation{};
+    Vec3 translation{};
+    std::string text;  // as the table's operator column shows it: "-x,y+1/2,-z+1/2"
+};
+
+// One atom-site row of the file (one species on one position).
+struct SiteDescription {
+    std::string label;
+    std::string typeSymbol;                  // as written; empty without the column
+    std::string element;                     // "Fe", "O"; from the type symbol or the label
+    std::optional<double> oxidationNumber;   // signed; absent when the file gives none
+    double occupancy = 1;
+    Vec3 fract{};                            // as written (not reduced into the cell)
+    std::array<std::string, 3> coordinateTexts;  // standard uncertainties removed
+};
+
+struct StructureDescription {
+    std::string blockName;
+    CellParameters cell;
+    std::string spaceGroupSymbol;  // as the file writes it
+    std::vector<SymmetryOperator> operators;  // the identity first
+    std::vector<SiteDescription> sites;       // in file order
+};
+
+}  // namespace kavrin
