@@ -3,6 +3,7 @@
 //
 // Exit status: 0 all went well, 1 usage error or a refused setting, 2 a
 // message ended the command for at least one file (the worst status wins).
+#include <algorithm>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -141,13 +142,14 @@ int SetThresholds(const Options& opt, Model& m, Messages& msg)
     return ExitOk;
 }
 
-int ProcessFile(const Options& opt, const std::string& file, const std::string& installedParameters)
+int ProcessStructure(const Options& opt, const CifFile& cif, std::size_t block, const std::string& installedParameters)
 {
     auto model = std::make_unique<Model>();
     Model& m = *model;
     StderrMessages msg;
+    const std::string& file = cif.Path();
     try {
-        OpenCifFile(m, file, msg);
+        cif.Read(m, block, msg);
         if (opt.table) {
             PrintTable(m);
             return ExitOk;
@@ -187,6 +189,31 @@ int ProcessFile(const Options& opt, const std::string& file, const std::string& 
         return ExitMessage;
     }
     return ExitOk;
+}
+
+// Every structure of the file in turn, or the one block asked for.
+int ProcessFile(const Options& opt, const std::string& file, const std::string& installedParameters)
+{
+    StderrMessages msg;
+    try {
+        const CifFile cif = CifFile::Open(file);
+        if (cif.StructureBlocks().empty()) Fail("No atom-site loop found.");
+        if (!opt.block.empty()) {
+            auto k = cif.FindBlock(opt.block);
+            if (!k) Fail("No data block " + opt.block + " with atom sites in " + file + ".");
+            return ProcessStructure(opt, cif, *k, installedParameters);
+        }
+        int status = ExitOk;
+        for (std::size_t k = 0; k < cif.StructureBlocks().size(); ++k)
+            status = std::max(status, ProcessStructure(opt, cif, k, installedParameters));
+        return status;
+    } catch (const CommandError& e) {
+        msg.Show(e.what());
+        return ExitMessage;
+    } catch (const std::exception& e) {
+        msg.Show(file + ": " + e.what());
+        return ExitMessage;
+    }
 }
 
 }  // namespace

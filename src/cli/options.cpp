@@ -15,6 +15,12 @@ const char* const UsageText =
     "charge distribution and bond valence sums, and prints the summary report of\n"
     "the cation-centred (default) or anion-centred polyhedra.\n"
     "\n"
+    "A file with several data blocks holds several structures: each is analysed\n"
+    "in turn, titled FILE_BLOCK.\n"
+    "\n"
+    "Input:\n"
+    "  --block NAME             only the data block NAME of each file\n"
+    "\n"
     "Output:\n"
     "  --table                  print the atom-site table after symmetry expansion\n"
     "                           (one line per site, 12 cells separated by tabs)\n"
@@ -183,6 +189,9 @@ ParseResult ParseArguments(const std::vector<std::string>& args)
         } else if (arg == "--out") {
             o.outDir = value();
             if (!missing && o.outDir.empty()) return usage("--out needs a directory");
+        } else if (arg == "--block") {
+            o.block = value();
+            if (!missing && o.block.empty()) return usage("--block needs a data block name");
         } else if (arg == "--bvsparm") {
             o.bvsparm = value();
             if (!missing && o.bvsparm.empty()) return usage("--bvsparm needs a file");

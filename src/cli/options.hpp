@@ -25,6 +25,7 @@ struct Options {
     std::optional<std::string> zone;  // "auto" or "U,V,W"
     std::string outDir;        // write files here instead of printing
     std::string bvsparm;       // --bvsparm FILE
+    std::string block;         // --block NAME: only this data block of each file
 
     // Calculation settings given on the command line, as typed.
     std::optional<std::string> maxR, maxH, threshold, mapdImprovement, minDih, maxSplitDist;

@@ -1,11 +1,16 @@
 #include "input/cif_reader.hpp"
 
+#include <gemmi/cif.hpp>
+#include <gemmi/symmetry.hpp>
+
 #include <algorithm>
 #include <array>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <map>
 #include <unordered_map>
+#include <utility>
 
 #include "input/symmetry.hpp"
 #include "input/text_file.hpp"
@@ -14,233 +19,535 @@
 
 namespace kavrin {
 
+struct CifFile::Parsed {
+    gemmi::cif::Document doc;
+    std::vector<std::string> lines;  // the file's text, for line numbers in messages
+};
+
 namespace {
 
+namespace cif = gemmi::cif;
+
+const std::string LeftQuote = "\xE2\x80\x98";
 const std::string RightQuote = "\xE2\x80\x99";
 
-bool Contains(const std::string& s, const std::string& part) { return s.find(part) != std::string::npos; }
-bool StartsWith(const std::string& s, const std::string& head) { return s.compare(0, head.size(), head) == 0; }
-
-// Tabs to blanks, runs of blanks to one, leading blanks removed.
-std::string Cleaned(const std::string& line) { return ElimLeadBlanks(ElimDupBlanks(RepTabs(line))); }
+// Tags compare without regard to letter case.
+bool IsTag(const std::string& tag, const char* name)
+{
+    std::size_t i = 0;
+    for (; i < tag.size() && name[i]; ++i)
+        if (std::tolower(static_cast<unsigned char>(tag[i])) != std::tolower(static_cast<unsigned char>(name[i]))) return false;
+    return i == tag.size() && !name[i];
+}
 
 // Columns of the atom-site loop that the reader uses.
 enum SiteColumn { Label, TypeSymbol, OxidationNumber, SymmetryMultiplicity, FractX, FractY, FractZ, Occupancy };
-const std::array<std::string, 8> SiteTags = {
+const std::array<const char*, 8> SiteTags = {
     "_atom_site_label",   "_atom_site_type_symbol", "_atom_site_oxidation_number", "_atom_site_symmetry_multiplicity",
     "_atom_site_fract_x", "_atom_site_fract_y",     "_atom_site_fract_z",          "_atom_site_occupancy"};
 
-// A sorted list without regard to letter case that keeps equal lines once.
-void InsertSorted(std::vector<std::string>& list, const std::string& line)
-{
-    auto at = std::lower_bound(list.begin(), list.end(), line, LessNoCase);
-    if (at == list.end() || LessNoCase(line, *at)) list.insert(at, line);
-}
+// A table of raw values read from one loop, or from pairs (a one-row table).
+struct RawTable {
+    std::vector<int> columns;  // per wanted tag: its column, or -1
+    std::vector<std::vector<const std::string*>> rows;
+    int line = 0;              // where the loop or the first pair stands
 
-// A line that ends the atom-site data: the next tag, loop or data block.
-bool EndsSiteData(const std::string& line)
-{
-    if (line.empty() || line[0] == '_') return true;
-    std::string head = UpperCase(line.substr(0, 5));
-    return head == "LOOP_" || head == "DATA_";
-}
-
-class CifRead {
-public:
-    CifRead(Model& m, std::vector<std::string> lines, Messages& msg) : m_(m), text_(std::move(lines)), msg_(msg)
+    const std::string* Value(std::size_t row, std::size_t wanted) const
     {
-        text_.push_back(" ");
+        const int col = columns[wanted];
+        return col < 0 ? nullptr : rows[row][static_cast<std::size_t>(col)];
     }
+    bool Has(std::size_t wanted) const { return columns[wanted] >= 0; }
+};
 
-    void Scan()
-    {
-        for (n_ = 0; !finishreading_; ++n_) {
-            if (n_ >= text_.size()) Fail("No atom-site loop found.");
-            const std::string line = Cleaned(text_[n_]);
-            CellParameter(line);
-            SpaceGroup(line);
-            if (Contains(line, "_space_group_symop_id") || Contains(line, "_symmetry_equiv_pos_site_id"))
-                symCardinals_ = true;
-            if (Contains(line, "_space_group_symop_operation_xyz") || Contains(line, "_symmetry_equiv_pos_as_xyz"))
-                Operators();
-            if (StartsWith(line, "_atom_type_symbol")) AtomTypes();
-            for (const std::string& tag : SiteTags)
-                if (StartsWith(line, tag)) {
-                    AtomSites();
+// The first loop of the block holding any of the tags; without one, the
+// tags given as single pairs.
+template <std::size_t N>
+std::optional<RawTable> FindTable(const cif::Block& block, const std::array<const char*, N>& tags)
+{
+    for (const cif::Item& item : block.items) {
+        if (item.type != cif::ItemType::Loop) continue;
+        const cif::Loop& loop = item.loop;
+        RawTable t;
+        t.columns.assign(N, -1);
+        bool any = false;
+        for (std::size_t w = 0; w < N; ++w)
+            for (std::size_t c = 0; c < loop.tags.size(); ++c)
+                if (IsTag(loop.tags[c], tags[w])) {
+                    t.columns[w] = static_cast<int>(c);
+                    any = true;
                     break;
                 }
+        if (!any) continue;
+        t.line = item.line_number;
+        const std::size_t width = loop.tags.size();
+        for (std::size_t r = 0; r < loop.length(); ++r) {
+            std::vector<const std::string*> row(width);
+            for (std::size_t c = 0; c < width; ++c) row[c] = &loop.values[r * width + c];
+            t.rows.push_back(std::move(row));
         }
+        return t;
+    }
+    RawTable t;
+    t.columns.assign(N, -1);
+    std::vector<const std::string*> row;
+    for (const cif::Item& item : block.items) {
+        if (item.type != cif::ItemType::Pair) continue;
+        for (std::size_t w = 0; w < N; ++w)
+            if (IsTag(item.pair[0], tags[w]) && t.columns[w] < 0) {
+                if (row.empty()) t.line = item.line_number;
+                t.columns[w] = static_cast<int>(row.size());
+                row.push_back(&item.pair[1]);
+            }
+    }
+    if (row.empty()) return std::nullopt;
+    t.rows.push_back(std::move(row));
+    return t;
+}
+
+// The value of the last pair with that tag (a later one replaces an earlier one).
+const std::string* PairValue(const cif::Block& block, const char* tag)
+{
+    const std::string* found = nullptr;
+    for (const cif::Item& item : block.items)
+        if (item.type == cif::ItemType::Pair && IsTag(item.pair[0], tag)) found = &item.pair[1];
+    return found;
+}
+
+// A value as text: quotes removed, "?" and "." (unknown, not applicable) empty.
+std::string Text(const std::string* raw) { return raw ? cif::as_string(*raw) : std::string(); }
+bool IsNull(const std::string* raw) { return !raw || cif::is_null(*raw) || raw->empty(); }
+
+bool HasAtomSites(const cif::Block& block)
+{
+    for (const cif::Item& item : block.items) {
+        if (item.type == cif::ItemType::Loop) {
+            for (const std::string& tag : item.loop.tags)
+                for (const char* name : SiteTags)
+                    if (IsTag(tag, name)) return true;
+        } else if (item.type == cif::ItemType::Pair) {
+            for (const char* name : SiteTags)
+                if (IsTag(item.pair[0], name)) return true;
+        }
+    }
+    return false;
+}
+
+// Typographic single quotes, as word processors write them, delimit values
+// like straight ones.
+std::string StraightQuotes(std::string line)
+{
+    for (const std::string* q : {&LeftQuote, &RightQuote})
+        for (std::size_t p = line.find(*q); p != std::string::npos; p = line.find(*q, p + 1)) line.replace(p, q->size(), "'");
+    return line;
+}
+
+std::string FileName(const std::string& path) { return std::filesystem::path(path).filename().string(); }
+
+// ---- Oxidation numbers ---------------------------------------------------------
+
+// The oxidation numbers of the atom-type loop, by type symbol.
+struct AtomType {
+    std::string symbol;  // type symbol as written
+    std::string element;
+    std::string charge;  // as written
+};
+
+std::vector<AtomType> ReadAtomTypes(const cif::Block& block, int& line)
+{
+    static const std::array<const char*, 2> tags = {"_atom_type_symbol", "_atom_type_oxidation_number"};
+    std::vector<AtomType> types;
+    auto table = FindTable(block, tags);
+    if (!table || !table->Has(0) || !table->Has(1)) return types;
+    line = table->line;
+    std::string sgn, charge;
+    for (std::size_t r = 0; r < table->rows.size(); ++r) {
+        const std::string* ox = table->Value(r, 1);
+        if (IsNull(ox)) continue;  // this type's number is not given
+        AtomType t;
+        t.symbol = Text(table->Value(r, 0));
+        t.element = GetSymbol(t.symbol);
+        if (!ValidSymbol(t.element)) Fail(t.element + " is not a valid chemical symbol.");
+        t.charge = Text(ox);
+        GetCharge(t.charge, sgn, charge);
+        auto v = TryStrToFloat(charge);
+        if (!v || charge == "9.999" || *v == 0 || !std::isfinite(static_cast<double>(*v)))
+            Fail("Error reading charge of " + t.element + " " + charge + " in charges loop.");
+        types.push_back(std::move(t));
+    }
+    return types;
+}
+
+// The charge text of a site from the atom-type loop: by type symbol, else
+// by element when one entry has it.
+std::string TypeCharge(const std::vector<AtomType>& types, bool haveTypeColumn, const std::string& typeSymbol,
+                       const std::string& element)
+{
+    if (haveTypeColumn && !typeSymbol.empty())
+        for (const AtomType& t : types)
+            if (t.symbol == typeSymbol) return t.charge;
+    const AtomType* only = nullptr;
+    int matches = 0;
+    for (const AtomType& t : types)
+        if (t.element == element) only = &t, ++matches;
+    return matches == 1 ? only->charge : "";
+}
+
+// The charge text of a site's own values: its oxidation-number column, else
+// a type symbol that carries a sign. Digits of a label or of an unsigned
+// type symbol are no charge.
+std::string OwnCharge(const std::string& typeSymbol, const std::string* oxidationValue)
+{
+    if (!IsNull(oxidationValue)) return Text(oxidationValue);
+    if (typeSymbol.find_first_of("+-") != std::string::npos) return typeSymbol;
+    return "";
+}
+
+// The signed value of a charge text; none for a zero or unreadable charge.
+std::optional<double> ChargeValue(const std::string& text)
+{
+    if (text.empty()) return std::nullopt;
+    std::string sgn, charge;
+    GetCharge(text, sgn, charge);
+    auto v = TryStrToFloat(charge);
+    if (!v || charge == "9.999" || *v == 0 || !std::isfinite(static_cast<double>(*v))) return std::nullopt;
+    return static_cast<double>(sgn == "-" ? -*v : *v);
+}
+
+// ---- Space group ---------------------------------------------------------------
+
+// Database spellings of a Hermann-Mauguin symbol: setting letters after a
+// blank ("F d -3 m Z" origin choice 2, "S" origin choice 1, "H"/"R" axes).
+const gemmi::SpaceGroup* FindSpaceGroupByName(std::string name, double alpha, double gamma)
+{
+    while (!name.empty() && name.back() == ' ') name.pop_back();
+    std::string suffix;
+    if (name.size() > 2 && name[name.size() - 2] == ' ') {
+        const char last = static_cast<char>(std::toupper(static_cast<unsigned char>(name.back())));
+        const std::map<char, std::string> settings = {{'S', ":1"}, {'Z', ":2"}, {'H', ":H"}, {'R', ":R"}};
+        if (auto it = settings.find(last); it != settings.end()) {
+            suffix = it->second;
+            name.erase(name.size() - 2);
+        }
+    }
+    if (!suffix.empty())
+        if (const gemmi::SpaceGroup* sg = gemmi::find_spacegroup_by_name(name + suffix, alpha, gamma)) return sg;
+    return gemmi::find_spacegroup_by_name(name, alpha, gamma);
+}
+
+// Operators of the group the file names, for a file without an operator
+// list: Hall symbol, then Hermann-Mauguin symbol, then the number of the
+// International Tables. None when no symbol names a group.
+std::optional<std::vector<std::string>> OperatorsFromSpaceGroup(const cif::Block& block, double alpha, double gamma)
+{
+    std::optional<gemmi::GroupOps> ops;
+    for (const char* tag : {"_space_group_name_Hall", "_symmetry_space_group_name_Hall"}) {
+        const std::string hall = Text(PairValue(block, tag));
+        if (hall.empty() || ops) continue;
+        try {
+            ops = gemmi::symops_from_hall(hall.c_str());
+        } catch (const std::exception&) {
+        }
+    }
+    for (const char* tag : {"_space_group_name_H-M_alt", "_symmetry_space_group_name_H-M", "_space_group_name_H-M"}) {
+        const std::string hm = Text(PairValue(block, tag));
+        if (hm.empty() || ops) continue;
+        if (const gemmi::SpaceGroup* sg = FindSpaceGroupByName(hm, alpha, gamma)) ops = sg->operations();
+    }
+    for (const char* tag : {"_space_group_IT_number", "_symmetry_Int_Tables_number"}) {
+        const std::string number = Text(PairValue(block, tag));
+        if (number.empty() || ops) continue;
+        char* end = nullptr;
+        const long n = std::strtol(number.c_str(), &end, 10);
+        if (*end != '\0' || n < 1 || n > 230) continue;
+        if (const gemmi::SpaceGroup* sg = gemmi::find_spacegroup_by_number(static_cast<int>(n))) {
+            // Rhombohedral groups take their axes from the cell.
+            const gemmi::SpaceGroup* byName = gemmi::find_spacegroup_by_name(sg->hm, alpha, gamma);
+            ops = (byName ? byName : sg)->operations();
+        }
+    }
+    if (!ops) return std::nullopt;
+    std::vector<std::string> texts;
+    for (const gemmi::Op& op : *ops) texts.push_back(op.triplet());
+    return texts;
+}
+
+// ---- The structure block --------------------------------------------------------
+
+// The operators of the structure, the identity first: the file's list, or
+// without one the group its symbol names. Every text must parse.
+std::vector<std::string> OperatorList(const cif::Block& block, const CellParameters& cell)
+{
+    static const std::array<const char*, 2> tags = {"_space_group_symop_operation_xyz", "_symmetry_equiv_pos_as_xyz"};
+    std::vector<std::string> ops{"x,y,z"};
+    if (auto table = FindTable(block, tags)) {
+        const std::size_t column = table->Has(0) ? 0 : 1;
+        for (std::size_t r = 0; r < table->rows.size(); ++r) {
+            const std::string op = ElimQuotes(ElimBlanks(Text(table->Value(r, column))));
+            if (op.find(',') != std::string::npos && op != "x,y,z") ops.push_back(op);
+        }
+    } else {
+        auto fromGroup = OperatorsFromSpaceGroup(block, cell.alpha, cell.gamma);
+        if (!fromGroup) Fail("No symmetry operators found.");
+        for (const std::string& op : *fromGroup)
+            if (op != "x,y,z") ops.push_back(op);
+    }
+    for (const std::string& text : ops)
+        if (!ParseSymmetryOperator(text)) Fail("Invalid symmetry operator: " + text);
+    return ops;
+}
+
+// One atom-site row as the table is built from it.
+struct SiteRowData {
+    SiteDescription site;
+    std::string occupancyText;  // "1" when the file gives none
+    bool plus = false;          // a value of the row carries "+"
+};
+
+class BlockReader {
+public:
+    BlockReader(const CifFile::Parsed& parsed, const cif::Block& block, std::string fileName)
+        : parsed_(parsed), block_(block), fileName_(std::move(fileName))
+    {
+    }
+
+    StructureDescription Describe(std::vector<SiteRowData>* rows = nullptr)
+    {
+        StructureDescription d;
+        d.blockName = block_.name;
+        Cell(d.cell);
+        // A later H-M tag replaces an earlier one; without one the symbol
+        // the file gives otherwise is shown.
+        for (const cif::Item& item : block_.items)
+            if (item.type == cif::ItemType::Pair && item.pair[0].find("H-M") != std::string::npos)
+                d.spaceGroupSymbol = Text(&item.pair[1]);
+        if (d.spaceGroupSymbol.empty())
+            for (const char* tag : {"_space_group_name_Hall", "_symmetry_space_group_name_Hall", "_space_group_IT_number",
+                                    "_symmetry_Int_Tables_number"})
+                if (d.spaceGroupSymbol.empty()) d.spaceGroupSymbol = Text(PairValue(block_, tag));
+        std::vector<SiteRowData> sites = Sites();
+        for (const SiteRowData& s : sites) d.sites.push_back(s.site);
+        if (rows) *rows = std::move(sites);
+        return d;
     }
 
 private:
-    void CellParameter(const std::string& line)
+    void Cell(CellParameters& cell) const
     {
-        static const std::array<std::pair<const char*, std::string Model::*>, 6> cell = {{
-            {"_cell_length_a", &Model::a},
-            {"_cell_length_b", &Model::b},
-            {"_cell_length_c", &Model::c},
-            {"_cell_angle_alpha", &Model::alpha},
-            {"_cell_angle_beta", &Model::beta},
-            {"_cell_angle_gamma", &Model::gamma},
-        }};
-        for (std::size_t i = 0; i < cell.size(); ++i) {
-            if (!Contains(line, cell[i].first)) continue;
-            // A tag with nothing after it has an empty value (not the tag itself).
-            std::string value = Contains(line, " ") ? ElimFinPoint(ElimESD(GetCol(' ', line, 1))) : std::string();
-            if (i >= 3 && (value == "?" || value.empty())) value = "90";
-            m_.*cell[i].second = value;
-            if (!TryStrToFloat(value)) Fail("Invalid unit-cell parameters.");
+        static const std::array<const char*, 6> tags = {"_cell_length_a",    "_cell_length_b",   "_cell_length_c",
+                                                        "_cell_angle_alpha", "_cell_angle_beta", "_cell_angle_gamma"};
+        for (std::size_t i = 0; i < tags.size(); ++i) {
+            const std::string* raw = PairValue(block_, tags[i]);
+            std::string value = ElimFinPoint(ElimESD(Text(raw)));
+            // Angles default to 90 degrees, as the CIF dictionary says.
+            if (i >= 3 && value.empty()) value = "90";
+            cell.texts[i] = value;
+            if (!raw && i < 3) continue;
+            auto v = TryStrToFloat(value);
+            if (!v) Fail("Invalid unit-cell parameters.");
+            const double number = static_cast<double>(*v);
+            (i == 0 ? cell.a : i == 1 ? cell.b : i == 2 ? cell.c : i == 3 ? cell.alpha : i == 4 ? cell.beta : cell.gamma) =
+                number;
         }
     }
 
-    void SpaceGroup(const std::string& line)
+    // The 1-based line of the file that holds a value of the loop.
+    int LineOf(const std::string& raw, int from) const
     {
-        if (!Contains(line, "H-M")) return;
-        std::size_t quote = line.find('\'');
-        if (quote == std::string::npos) quote = line.find(RightQuote);
-        if (quote != std::string::npos) {
-            m_.spacegroup = Shave(line.substr(quote));
-        } else {
-            std::size_t blank = line.find(' ');
-            m_.spacegroup = blank == std::string::npos ? std::string() : line.substr(blank + 1);
-        }
+        for (std::size_t k = from > 0 ? static_cast<std::size_t>(from - 1) : 0; k < parsed_.lines.size(); ++k)
+            if (parsed_.lines[k].find(raw) != std::string::npos) return static_cast<int>(k + 1);
+        return from;
     }
 
-    void Operators()
+    std::vector<SiteRowData> Sites() const
     {
-        m_.SymList = true;
-        m_.SymOpArray.assign(1, "x,y,z");
-        for (std::size_t k = n_ + 1; k < text_.size(); ++k) {
-            std::string line = Cleaned(text_[k]);
-            if (line.empty()) continue;
-            if (!Contains(line, ",")) break;
-            if (symCardinals_) {
-                if (Contains(line, ", ")) line = ElimBlanksInSymOp(line);
-                line = GetCol(' ', line, 1);
-            }
-            std::string op = line;
-            bool quoted = false;
-            if (std::size_t q = op.find(RightQuote); q != std::string::npos) op = op.substr(q), quoted = true;
-            if (std::size_t q = op.find('\''); q != std::string::npos) op = op.substr(q), quoted = true;
-            if (quoted) op = Shave(op);
-            op = ElimQuotes(ElimBlanks(op));
-            if (Contains(line, ",") && op != "x,y,z") m_.SymOpArray.push_back(op);
-        }
-    }
-
-    void AtomTypes()
-    {
-        if (n_ + 2 >= text_.size()) return;
-        if (!StartsWith(Cleaned(text_[n_ + 1]), "_atom_type_oxidation_number")) return;
-        if (text_[n_ + 2].find_first_of(" \t") == std::string::npos) return;
-        haveCharges_ = true;
-        std::vector<std::string> chList;
-        for (std::size_t k = n_ + 2; k < text_.size(); ++k) {
-            std::string line = ElimEndBlanks(Cleaned(text_[k]));
-            if (line.empty() || !isNumber(line)) break;
-            std::string symbol = GetSymbol(GetCol(' ', line, 0));
-            if (!ValidSymbol(symbol)) Fail(symbol + " is not a valid chemical symbol.");
-            GetCharge(GetCol(' ', line, 1), m_.Sgn, m_.Charge);
-            auto v = TryStrToFloat(m_.Charge);
-            if (!v || m_.Charge == "9.999" || *v == 0 || std::fabs(*v - std::round(*v)) > 0.00001L)
-                Fail("Error reading charge of " + symbol + " " + m_.Charge + " in charges loop.");
-            InsertSorted(chList, line);
-        }
-        chMemo_ = chList;
-    }
-
-    void AtomSites()
-    {
-        std::array<int, 8> rcols;
-        rcols.fill(-1);
-        m_.AClength = 0;
-        m_.AAlength = 0;
-        int rindex = 1;
-
-        // Header: field k of the data lines is described by header line k.
-        std::size_t k = n_;
-        for (int field = 0; k < text_.size(); ++k, ++field) {
-            std::string line = Cleaned(text_[k]);
-            if (line.empty()) Fail("Blank line in the coordinates table.");
-            if (!Contains(line, "_")) break;
-            for (std::size_t t = 0; t < SiteTags.size(); ++t)
-                if (Contains(line, SiteTags[t])) rcols[t] = field;
-        }
-        if (rcols[Label] < 0) Fail("Missing atom label in the _atom_site section.");
-        if (rcols[TypeSymbol] < 0) {
-            msg_.Show("Missing atom symbol in the _atom_site section. No Bond Valence Sums will be calculated.");
-            m_.NoBVS = true;
-        }
-        if (rcols[FractX] < 0 || rcols[FractY] < 0 || rcols[FractZ] < 0)
+        auto table = FindTable(block_, SiteTags);
+        if (!table) Fail("No atom-site loop found.");
+        if (!table->Has(Label)) Fail("Missing atom label in the _atom_site section.");
+        if (!table->Has(FractX) || !table->Has(FractY) || !table->Has(FractZ))
             Fail("Missing atom coordinate in the _atom_site section.");
-        if (rcols[Occupancy] < 0) Fail("Error reading occupancies.");
+        const bool haveTypeColumn = table->Has(TypeSymbol);
+        int typeLine = 0;
+        const std::vector<AtomType> types = ReadAtomTypes(block_, typeLine);
+        // An atom-type loop before the atom sites gives their charges; one
+        // after them only fills in what the sites leave open. Files read
+        // either way before keep their texts.
+        const bool typesFirst = !types.empty() && typeLine < table->line;
 
-        // Data lines run to the next tag, loop, data block or empty line;
-        // lines beginning with "#" are comments.
-        std::vector<std::string> ocoord;
-        for (; k < text_.size(); ++k) {
-            std::string line = Cleaned(text_[k]);
-            if (EndsSiteData(line)) break;
-            if (line[0] == '#') continue;
-            line = ElimESD(line);
-            if (line == "Error") Fail("Error reading standard deviations at line " + std::to_string(k + 1));
-            ocoord.push_back(line);
+        std::vector<SiteRowData> rows;
+        for (std::size_t r = 0; r < table->rows.size(); ++r) {
+            // Standard uncertainties must pair up in every value of the row.
+            for (const std::string* raw : table->rows[r])
+                if (raw && ElimESD(*raw) == "Error")
+                    Fail("Error reading standard deviations at line " + std::to_string(LineOf(*raw, table->line)));
+            SiteRowData row;
+            for (const std::string* raw : table->rows[r])
+                if (raw && raw->find('+') != std::string::npos) row.plus = true;
+            SiteDescription& s = row.site;
+            s.label = Text(table->Value(r, Label));
+            s.typeSymbol = haveTypeColumn ? Text(table->Value(r, TypeSymbol)) : std::string();
+            if (!s.typeSymbol.empty()) {
+                s.element = GetSymbol(s.typeSymbol);
+                if (!ValidSymbol(s.element)) Fail(s.element + " is not a valid chemical symbol.");
+            } else {
+                s.element = ElementFromLabel(s.label);
+                if (s.element.empty()) Fail(GetSymbol(s.label) + " is not a valid chemical symbol.");
+            }
+            for (int axis = 0; axis < 3; ++axis) {
+                s.coordinateTexts[static_cast<std::size_t>(axis)] = ElimESD(Text(table->Value(r, FractX + static_cast<std::size_t>(axis))));
+                auto v = TryStrToFloat(s.coordinateTexts[static_cast<std::size_t>(axis)]);
+                if (s.coordinateTexts[static_cast<std::size_t>(axis)].empty() || !v || !std::isfinite(static_cast<double>(*v)))
+                    Fail("Error reading atom coordinates - " + s.label);
+                s.fract[static_cast<std::size_t>(axis)] = static_cast<double>(*v);
+            }
+            // A missing occupancy, or "?" and ".", mean a fully occupied site.
+            const std::string* occ = table->Value(r, Occupancy);
+            row.occupancyText = IsNull(occ) ? "1" : ElimESD(Text(occ));
+            auto o = TryStrToFloat(row.occupancyText);
+            if (!o || !(*o > 0) || !std::isfinite(static_cast<double>(*o))) Fail("Error reading occupancies.");
+            s.occupancy = static_cast<double>(*o);
+            const std::string fromTypes = TypeCharge(types, haveTypeColumn, s.typeSymbol, s.element);
+            const std::string own = OwnCharge(s.typeSymbol, table->Value(r, OxidationNumber));
+            s.oxidationText = typesFirst ? (fromTypes.empty() ? own : fromTypes) : (own.empty() ? fromTypes : own);
+            s.oxidationNumber = ChargeValue(s.oxidationText);
+            rows.push_back(std::move(row));
         }
+        return rows;
+    }
 
-        // Cation lines (type symbols such as Fe3+ carry a "+") before the others.
-        std::vector<std::string> oatoms;
-        for (const auto& line : ocoord)
-            if (Contains(line, "+")) oatoms.push_back(line);
-        for (const auto& line : ocoord)
-            if (!Contains(line, "+")) oatoms.push_back(line);
+    const CifFile::Parsed& parsed_;
+    const cif::Block& block_;
+    std::string fileName_;
+};
 
-        // Species on one position become neighbours, so they can be merged.
-        auto position = [&](const std::string& line) {
-            return GetCol(' ', line, rcols[FractX]) + GetCol(' ', line, rcols[FractY]) + GetCol(' ', line, rcols[FractZ]);
+// Two sites stand on one position: coordinates within 1e-5, cell edges
+// taken into account.
+bool SamePlace(const Vec3& p, const Vec3& q)
+{
+    for (std::size_t k = 0; k < 3; ++k) {
+        double d = std::fabs(p[k] - q[k]);
+        d -= std::floor(d + 0.5);
+        if (std::fabs(d) >= 0.00001) return false;
+    }
+    return true;
+}
+
+// A label given to several positions is made unique: the first keeps it,
+// the others get "_2", "_3" ... in file order.
+void UniqueLabels(std::vector<SiteRowData>& rows, Messages& msg)
+{
+    std::map<std::string, std::vector<std::size_t>> byLabel;
+    std::map<std::string, int> used;
+    for (const SiteRowData& r : rows) used[r.site.label] = 1;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        SiteDescription& s = rows[i].site;
+        auto& earlier = byLabel[s.label];
+        bool differs = false;
+        for (std::size_t j : earlier)
+            if (!SamePlace(rows[j].site.fract, s.fract)) differs = true;
+        earlier.push_back(i);
+        if (!differs) continue;
+        int n = 2;
+        std::string renamed;
+        do renamed = s.label + "_" + std::to_string(n++);
+        while (used.count(renamed));
+        used[renamed] = 1;
+        msg.Show("The label " + s.label + " names more than one position; the site at " + s.coordinateTexts[0] + " " +
+                 s.coordinateTexts[1] + " " + s.coordinateTexts[2] + " is renamed " + renamed + ".");
+        s.label = renamed;
+    }
+}
+
+// ---- The atom-site table ----------------------------------------------------------
+
+class TableWriter {
+public:
+    TableWriter(Model& m, Messages& msg) : m_(m), msg_(msg) {}
+
+    // Rows from the sites: cation lines (a value with "+") first, species on
+    // one position next to each other, then merged.
+    int Write(std::vector<SiteRowData> ocoord)
+    {
+        std::vector<SiteRowData> oatoms;
+        for (auto& r : ocoord)
+            if (r.plus) oatoms.push_back(r);
+        for (auto& r : ocoord)
+            if (!r.plus) oatoms.push_back(r);
+
+        auto position = [](const SiteRowData& r) {
+            return r.site.coordinateTexts[0] + " " + r.site.coordinateTexts[1] + " " + r.site.coordinateTexts[2];
         };
-        // Lines by position text, in order, so each line finds its later
-        // partners without comparing it with every other line.
+        auto positionAndKind = [&](const SiteRowData& r) {
+            return position(r) + (r.site.oxidationNumber && *r.site.oxidationNumber < 0 ? " -" : " +");
+        };
         std::vector<std::string> positions;
         std::unordered_map<std::string, std::vector<std::size_t>> byPosition;
         for (std::size_t i = 0; i < oatoms.size(); ++i) {
             positions.push_back(position(oatoms[i]));
             byPosition[positions.back()].push_back(i);
         }
-        std::vector<std::string> fcoord;
+        {
+            // Species of one kind on one position are the ones merged into a site.
+            std::vector<std::string> sites;
+            std::unordered_map<std::string, std::vector<std::size_t>> bySite;
+            for (std::size_t i = 0; i < oatoms.size(); ++i) {
+                sites.push_back(positionAndKind(oatoms[i]));
+                bySite[sites.back()].push_back(i);
+            }
+            CheckOccupancySums(oatoms, sites, bySite);
+        }
+        std::vector<bool> taken(oatoms.size(), false);
+        std::vector<const SiteRowData*> fcoord;
         for (std::size_t i = 0; i < oatoms.size(); ++i) {
-            if (Contains(oatoms[i], "#")) continue;
-            fcoord.push_back(oatoms[i]);
+            if (taken[i]) continue;
+            fcoord.push_back(&oatoms[i]);
             for (std::size_t j : byPosition[positions[i]])
                 if (j > i) {
-                    fcoord.push_back(oatoms[j]);
-                    oatoms[j] = "#" + oatoms[j];
+                    fcoord.push_back(&oatoms[j]);
+                    taken[j] = true;
                 }
         }
-        finishreading_ = true;
-        for (const auto& line : fcoord) SiteRow(rindex, RepTabs(line), rcols);
-        rows_ = rindex - 1;
+        int rindex = 1;
+        for (const SiteRowData* r : fcoord) SiteRow(rindex, *r);
+        return rindex - 1;
     }
 
-    // One table row from one data line; merges it into the row before when
-    // both stand on one position and are of the same kind.
-    void SiteRow(int& rindex, const std::string& line, const std::array<int, 8>& rcols)
+private:
+    // Occupancies of the species on one site add up to at most 1.5; above
+    // 1.01 the user is told and the work goes on.
+    void CheckOccupancySums(const std::vector<SiteRowData>& rows, const std::vector<std::string>& positions,
+                            std::unordered_map<std::string, std::vector<std::size_t>>& byPosition)
+    {
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            const auto& group = byPosition[positions[i]];
+            if (group.front() != i) continue;
+            double sum = 0;
+            std::string labels;
+            for (std::size_t j : group) {
+                sum += rows[j].site.occupancy;
+                labels += (labels.empty() ? "" : "-") + rows[j].site.label;
+            }
+            if (sum > 1.5) Fail("Error reading occupancies.");
+            if (sum > 1.01) msg_.Show("The occupancies at the position of " + labels + " add up to " + FF("0.000", sum) + ".");
+        }
+    }
+
+    // One table row from one site; merges it into the row before when both
+    // stand on one position and are of the same kind.
+    void SiteRow(int& rindex, const SiteRowData& row)
     {
         AtomTable& t = m_.SG1;
+        const SiteDescription& s = row.site;
         const int r = rindex;
-        t.SetCell(1, r, GetCol(' ', line, rcols[Label]));
-        const std::string typeSymbol = GetCol(' ', line, rcols[TypeSymbol]);
-        const std::string symbol = GetSymbol(typeSymbol);
-        if (!ValidSymbol(symbol)) Fail(symbol + " is not a valid chemical symbol.");
-        t.SetCell(11, r, symbol);
-        t.SetCell(2, r, symbol);
-        t.SetCell(9, r, symbol);
+        t.SetCell(1, r, s.label);
+        t.SetCell(11, r, s.element);
+        t.SetCell(2, r, s.element);
+        t.SetCell(9, r, s.element);
 
         for (int axis = 0; axis < 3; ++axis) {
-            std::string text = ElimESD(GetCol(' ', line, rcols[FractX + axis]));
-            auto value = TryStrToFloat(text);
-            if (text.empty() || !value) Fail("Error reading atom coordinates - " + t.Cell(1, r));
+            const std::string& text = s.coordinateTexts[static_cast<std::size_t>(axis)];
             DecForm(CoordDecimals(text), pattern_);
-            extended v = *value;
+            extended v = *TryStrToFloat(text);
             if (v < 0 || v > 1) {
                 v = std::fmod(v + 10, 1.0L);
                 if (v < 0) v += 1;
@@ -249,37 +556,17 @@ private:
             t.SetCell(5 + axis, r, pattern_.empty() ? xFloatToStr(v) : FF(pattern_, v));
         }
 
-        auto occupancy = TryStrToFloat(ElimESD(GetCol(' ', line, rcols[Occupancy])));
-        if (!occupancy) Fail("Error reading occupancies.");
-        t.SetCell(8, r, FF("0.000", *occupancy));
+        const extended occupancy = *TryStrToFloat(row.occupancyText);
+        t.SetCell(8, r, FF("0.000", occupancy));
         t.SetCell(2, r, t.Cell(8, r) + "." + t.Cell(2, r));
 
-        auto setCharge = [&](const std::string& sgn, const std::string& magnitude) {
-            std::string ro = t.Cell(9, r);
-            if (ro.size() < 3) ro.resize(3, ' ');
-            t.SetCell(9, r, ro + sgn + magnitude + " " + t.Cell(8, r));
-            std::string q = FF("0.000", xStrToFloat(magnitude) * *occupancy);
-            t.SetCell(3, r, sgn == "-" ? "-" + q : q);
-        };
-        auto checkedCharge = [&](const std::string& text) {
-            GetCharge(text, m_.Sgn, m_.Charge);
-            auto v = TryStrToFloat(m_.Charge);
-            if (!v || m_.Charge == "9.999" || *v == 0) Fail("Error reading charges.");
-        };
-        if (haveCharges_) {
-            bool found = false;
-            for (const std::string& memoLine : chMemo_) {
-                checkedCharge(GetCol(' ', memoLine, 1));
-                if (GetCol(' ', memoLine, 0) == typeSymbol) {
-                    setCharge(m_.Sgn, m_.Charge);
-                    found = true;
-                }
-            }
-            if (!found) Fail("Error reading charges.");
-        } else {
-            checkedCharge(GetCol(' ', line, rcols[OxidationNumber] >= 0 ? rcols[OxidationNumber] : rcols[TypeSymbol]));
-            setCharge(m_.Sgn, m_.Charge);
-        }
+        if (!s.oxidationNumber) Fail("Error reading charges.");
+        GetCharge(s.oxidationText, m_.Sgn, m_.Charge);
+        std::string ro = t.Cell(9, r);
+        if (ro.size() < 3) ro.resize(3, ' ');
+        t.SetCell(9, r, ro + m_.Sgn + m_.Charge + " " + t.Cell(8, r));
+        const std::string q = FF("0.000", xStrToFloat(m_.Charge) * occupancy);
+        t.SetCell(3, r, m_.Sgn == "-" ? "-" + q : q);
 
         if (r > 1 && SamePosition(r - 1, r) && IsAnion(r - 1) == IsAnion(r)) {
             Merge(r - 1, r);
@@ -303,35 +590,20 @@ private:
         t.SetCell(11, p, t.Cell(11, p) + "-" + t.Cell(11, r));
         t.SetCell(2, p, t.Cell(2, p) + ":" + t.Cell(2, r));
         t.SetCell(1, p, t.Cell(1, p) + "-" + t.Cell(1, r));
-        auto occP = TryStrToFloat(t.Cell(8, p)), occR = TryStrToFloat(t.Cell(8, r));
-        if (!occP || !occR) Fail("Error reading occupancies.");
-        t.SetCell(8, p, FF("0.000", *occP + *occR));
-        auto qP = TryStrToFloat(t.Cell(3, p)), qR = TryStrToFloat(t.Cell(3, r));
-        if (!qP || !qR || !isNumber(t.Cell(3, p)) || !isNumber(t.Cell(3, r))) Fail("Error reading charges.");
-        t.SetCell(3, p, (IsAnion(r) ? "-" : "") + FF("0.000", std::fabs(*qP) + std::fabs(*qR)));
+        t.SetCell(8, p, FF("0.000", xStrToFloat(t.Cell(8, p)) + xStrToFloat(t.Cell(8, r))));
+        const extended qP = xStrToFloat(t.Cell(3, p)), qR = xStrToFloat(t.Cell(3, r));
+        t.SetCell(3, p, (IsAnion(r) ? "-" : "") + FF("0.000", std::fabs(qP) + std::fabs(qR)));
         t.SetCell(9, p, t.Cell(9, p) + "," + t.Cell(9, r));
         for (int col = 0; col < AtomTable::Columns; ++col) t.SetCell(col, r, "");
     }
 
-public:
-    int Rows() const { return rows_; }
-
-private:
     Model& m_;
-    std::vector<std::string> text_;
     Messages& msg_;
-    std::size_t n_ = 0;
-    bool finishreading_ = false;
-    bool symCardinals_ = false;
-    bool haveCharges_ = false;
-    std::vector<std::string> chMemo_;
     std::string pattern_;  // coordinate pattern, kept from one coordinate to the next
-    int rows_ = 0;
 };
 
 // Rows whose column 3 carries "-" are anion rows; the others, cation rows.
-// Cation rows are moved before anion rows (keeping their order), so a file
-// whose cation type symbols carry no "+" still loads every site.
+// Cation rows are moved before anion rows (keeping their order).
 void OrderRows(Model& m, int rows)
 {
     std::vector<AtomTable::Row> cations, anions;
@@ -352,19 +624,9 @@ void OrderRows(Model& m, int rows)
         }
 }
 
-}  // namespace
-
-void FinishOpenCommand(Model& m)
+// A fresh state of the model for a new structure.
+void ResetForNewStructure(Model& m, const std::string& path)
 {
-    m.ThresOption = 0;
-    InitializeRecords(m);
-    m.MaxR = 4.0;
-    m.MaxH = 2.0;
-}
-
-void ReadCifLines(Model& m, const std::string& path, std::vector<std::string> lines, Messages& msg)
-{
-    const auto start = std::chrono::steady_clock::now();
     m.FirstBondSpecific = true;
     m.IsHydrogen = false;
     m.ExZeroW = false;
@@ -398,11 +660,124 @@ void ReadCifLines(Model& m, const std::string& path, std::vector<std::string> li
     m.GAALength = 0;
     m.SG1.ClearData();
     m.SG1.SetRowCount(100);
+}
 
-    CifRead read(m, std::move(lines), msg);
-    read.Scan();
+std::string FormulaOf(const cif::Block& block)
+{
+    std::string formula = Text(PairValue(block, "_chemical_formula_sum"));
+    return formula;
+}
 
-    OrderRows(m, read.Rows());
+}  // namespace
+
+std::string ElementFromLabel(const std::string& label)
+{
+    std::string letters;
+    for (char ch : label) {
+        if (!std::isalpha(static_cast<unsigned char>(ch))) break;
+        letters += ch;
+    }
+    auto element = [](std::string s) {
+        for (std::size_t i = 0; i < s.size(); ++i)
+            s[i] = static_cast<char>(i == 0 ? std::toupper(static_cast<unsigned char>(s[i]))
+                                            : std::tolower(static_cast<unsigned char>(s[i])));
+        return s != "Oh" && ValidSymbol(s) ? s : std::string();
+    };
+    if (letters.size() >= 2)
+        if (std::string two = element(letters.substr(0, 2)); !two.empty()) return two;
+    if (!letters.empty()) return element(letters.substr(0, 1));
+    return "";
+}
+
+CifFile CifFile::FromLines(const std::string& path, const std::vector<std::string>& lines)
+{
+    auto parsed = std::make_shared<Parsed>();
+    parsed->lines = lines;
+    std::string text;
+    for (const std::string& line : lines) {
+        text += StraightQuotes(line);
+        text += '\n';
+    }
+    const std::string name = FileName(path);
+    try {
+        tao::pegtl::memory_input<> in(text, name);
+        cif::parse_input(parsed->doc, in);
+    } catch (const tao::pegtl::parse_error& e) {
+        const auto& positions = e.positions();
+        const std::size_t line = positions.empty() ? 0 : positions.front().line;
+        // The grammar's own word for text that fits no rule says little.
+        const std::string what = e.message() == "parse error" ? "unexpected text" : std::string(e.message());
+        Fail("Syntax error in " + name + " at line " + std::to_string(line) + ": " + what + ".");
+    } catch (const std::exception& e) {
+        Fail("Syntax error in " + name + ": " + e.what() + ".");
+    }
+
+    CifFile file;
+    file.path_ = path;
+    for (std::size_t b = 0; b < parsed->doc.blocks.size(); ++b) {
+        const cif::Block& block = parsed->doc.blocks[b];
+        if (!HasAtomSites(block)) continue;
+        file.blocks_.push_back({block.name, FormulaOf(block)});
+        file.blockIndex_.push_back(b);
+    }
+    file.parsed_ = std::move(parsed);
+    return file;
+}
+
+CifFile CifFile::Open(const std::string& path) { return FromLines(path, ReadTextLines(path)); }
+
+std::optional<std::size_t> CifFile::FindBlock(const std::string& name) const
+{
+    for (std::size_t k = 0; k < blocks_.size(); ++k)
+        if (IsTag(blocks_[k].name, name.c_str())) return k;
+    return std::nullopt;
+}
+
+StructureDescription CifFile::Describe(std::size_t k) const
+{
+    const cif::Block& block = parsed_->doc.blocks[blockIndex_.at(k)];
+    BlockReader reader(*parsed_, block, FileName(path_));
+    StructureDescription d = reader.Describe();
+    for (const std::string& text : OperatorList(block, d.cell)) d.operators.push_back(*ParseSymmetryOperator(text));
+    return d;
+}
+
+void CifFile::Read(Model& m, std::size_t k, Messages& msg) const
+{
+    const auto start = std::chrono::steady_clock::now();
+    ResetForNewStructure(m, path_);
+    if (blocks_.size() > 1) m.Title += "_" + blocks_.at(k).name;
+    if (k >= blocks_.size()) Fail("No atom-site loop found.");
+    const cif::Block& block = parsed_->doc.blocks[blockIndex_[k]];
+    BlockReader reader(*parsed_, block, FileName(path_));
+
+    std::vector<SiteRowData> rows;
+    StructureDescription d = reader.Describe(&rows);
+    m.a = d.cell.texts[0];
+    m.b = d.cell.texts[1];
+    m.c = d.cell.texts[2];
+    m.alpha = d.cell.texts[3];
+    m.beta = d.cell.texts[4];
+    m.gamma = d.cell.texts[5];
+    m.spacegroup = d.spaceGroupSymbol;
+
+    const std::vector<std::string> ops = OperatorList(block, d.cell);
+    // Every structure is completed, P 1 too: its sites get multiplicity 1.
+    m.SymList = true;
+    m.SymOpArray = ops;
+
+    UniqueLabels(rows, msg);
+    bool anyAnion = false, anyCation = false;
+    for (const SiteRowData& r : rows) {
+        if (!r.site.oxidationNumber) Fail("Error reading charges.");
+        (*r.site.oxidationNumber < 0 ? anyAnion : anyCation) = true;
+    }
+    if (!rows.empty() && !anyAnion) Fail("The structure has no anions.");
+    if (!rows.empty() && !anyCation) Fail("The structure has no cations.");
+
+    TableWriter writer(m, msg);
+    const int count = writer.Write(std::move(rows));
+    OrderRows(m, count);
 
     PrepareUnitCell(m);
     TransformationMatrix(m);
@@ -412,8 +787,6 @@ void ReadCifLines(Model& m, const std::string& path, std::vector<std::string> li
         CalcMultiplicities(m);
         LoadRecords(m);
         LoadGeneratedRecords(m);
-    } else if (m.spacegroup != "P 1") {
-        Fail("No symmetry operators found.");
     }
 
     const int last = m.SG1.RowCount() - 1;
@@ -429,6 +802,24 @@ void ReadCifLines(Model& m, const std::string& path, std::vector<std::string> li
     m.Calculated = false;
     FinishOpenCommand(m);
     m.timeelapsed2 = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void FinishOpenCommand(Model& m)
+{
+    m.ThresOption = 0;
+    InitializeRecords(m);
+    m.MaxR = 4.0;
+    m.MaxH = 2.0;
+}
+
+void ReadCifLines(Model& m, const std::string& path, std::vector<std::string> lines, Messages& msg)
+{
+    const CifFile file = CifFile::FromLines(path, lines);
+    if (file.StructureBlocks().empty()) {
+        ResetForNewStructure(m, path);
+        Fail("No atom-site loop found.");
+    }
+    file.Read(m, 0, msg);
 }
 
 void OpenCifFile(Model& m, const std::string& path, Messages& msg)

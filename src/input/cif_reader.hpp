@@ -1,23 +1,68 @@
-// Reading one crystal structure from a CIF file into the model: cell,
-// space group, symmetry operators, oxidation numbers and the atom sites,
-// then completing the cell by symmetry.
+// Reading crystal structures from CIF files into the model: cell, space
+// group, symmetry operators, oxidation numbers and the atom sites, then
+// completing the cell by symmetry.
 //
-// The reader is a line scanner keyed on tag names, not a general CIF
-// parser: the cell, the space group, the operator loop and the atom-type
-// loop must stand before the atom-site loop, which ends the reading.
+// The CIF syntax is parsed once by a full CIF 1.1 parser: tags and loops may
+// stand in any order, values may be quoted, text fields or several to a
+// line. Each data block that holds atom sites is one structure. On top of
+// the parsed values the reader keeps its own rules: value texts as written
+// (coordinates keep their decimals), species on one position merged into one
+// site, cations before anions.
 #pragma once
 
+#include <cstddef>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "input/structure_description.hpp"
 #include "model/messages.hpp"
 #include "model/model.hpp"
 
 namespace kavrin {
 
-// Reads the file at path into a fresh state of the model. A message that
-// ends the command is thrown as CommandError and leaves the model as far as
-// the reading got; warnings go to msg.
+// A CIF file parsed once, from which its structures are read one by one.
+class CifFile {
+public:
+    // Reads and parses the file. A file that cannot be read, or whose text
+    // is not CIF ("Syntax error in x.cif at line 82: ..."), ends the command.
+    static CifFile Open(const std::string& path);
+    // The same for a text already split into lines; path only names it.
+    static CifFile FromLines(const std::string& path, const std::vector<std::string>& lines);
+
+    struct StructureBlock {
+        std::string name;     // the data block's name, without "data_"
+        std::string formula;  // _chemical_formula_sum, else counted from the sites
+    };
+    // The data blocks that hold atom sites, in file order.
+    const std::vector<StructureBlock>& StructureBlocks() const { return blocks_; }
+    // The structure block of that name (letter case ignored).
+    std::optional<std::size_t> FindBlock(const std::string& name) const;
+
+    // The typed description of structure block k, before oxidation numbers
+    // are checked: sites without one have none.
+    StructureDescription Describe(std::size_t k) const;
+
+    // Reads structure block k into a fresh state of the model and completes
+    // the cell. A message that ends the command is thrown as CommandError
+    // and leaves the model as far as the reading got; warnings go to msg.
+    // The title is the file name, followed by "_" and the block name when
+    // the file holds several structures.
+    void Read(Model& m, std::size_t k, Messages& msg) const;
+
+    const std::string& Path() const { return path_; }
+
+    struct Parsed;  // the parsed document and the file's lines
+
+private:
+    std::string path_;
+    std::shared_ptr<const Parsed> parsed_;
+    std::vector<StructureBlock> blocks_;
+    std::vector<std::size_t> blockIndex_;  // document block of each structure block
+};
+
+// Reads the first structure of the file at path into a fresh state of the model.
 void OpenCifFile(Model& m, const std::string& path, Messages& msg);
 
 // The same for a text already split into lines; path only names the
@@ -27,5 +72,11 @@ void ReadCifLines(Model& m, const std::string& path, std::vector<std::string> li
 // The end of every file-open command, also when no file was chosen:
 // global thresholds, cleared coordination data, default radii.
 void FinishOpenCommand(Model& m);
+
+// The element of an atom-site label, by the usual convention: its leading
+// letters, taken as a two-letter element when the first two name one, else
+// the first letter ("NA1" -> Na, "MgM1" -> Mg, "OW1" -> O, "Ca2a" -> Ca).
+// Empty when the label starts with no element.
+std::string ElementFromLabel(const std::string& label);
 
 }  // namespace kavrin

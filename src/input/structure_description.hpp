@@ -35,6 +35,7 @@ struct SiteDescription {
     std::string typeSymbol;                  // as written; empty without the column
     std::string element;                     // "Fe", "O"; from the type symbol or the label
     std::optional<double> oxidationNumber;   // signed; absent when the file gives none
+    std::string oxidationText;               // as written: "Fe3+", "-2", "2.27"
     double occupancy = 1;
     Vec3 fract{};                            // as written (not reduced into the cell)
     std::array<std::string, 3> coordinateTexts;  // standard uncertainties removed

@@ -1,5 +1,6 @@
 #include "input/symmetry.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <vector>
@@ -47,13 +48,12 @@ extended IntoCell(extended v, extended shift)
     return v;
 }
 
-// Coordinate k (0, 1, 2) of an operator applied to a record.
-extended ApplyOperator(const std::string& op, int k, const TAtoms& r)
+// Coordinate k (0, 1, 2) of an operator applied to fractional coordinates.
+extended ApplyOperator(const std::string& op, int k, const extended (&coords)[3])
 {
     std::string formula = GetCol(',', op, k);
     std::string upper = UpperCase(formula);
     static const char* const names[3] = {"x", "y", "z"};
-    const extended coords[3] = {r.X, r.Y, r.Z};
     std::vector<std::string> vars;
     std::vector<extended> values;
     for (int i = 0; i < 3; ++i) {
@@ -72,6 +72,32 @@ extended ApplyOperator(const std::string& op, int k, const TAtoms& r)
         Fail("Invalid symmetry operator: " + op);
     }
 }
+
+extended ApplyOperator(const std::string& op, int k, const TAtoms& r)
+{
+    const extended coords[3] = {r.X, r.Y, r.Z};
+    return ApplyOperator(op, k, coords);
+}
+
+// The shortest distance between two fractional positions, lattice
+// translations taken into account (exact for the short distances it is
+// used for).
+extended PeriodicDistance(const Model& m, const extended (&p)[3], const extended (&q)[3])
+{
+    extended d[3];
+    for (int k = 0; k < 3; ++k) {
+        d[k] = p[k] - q[k];
+        d[k] -= std::floor(d[k] + 0.5L);
+    }
+    extended c[3];
+    for (int i = 0; i < 3; ++i) c[i] = m.TM[i + 1][1] * d[0] + m.TM[i + 1][2] * d[1] + m.TM[i + 1][3] * d[2];
+    return std::sqrt(c[0] * c[0] + c[1] * c[1] + c[2] * c[2]);
+}
+
+// Images closer than this to a site of their side are the site itself,
+// across a cell edge as well: rounded coordinates near 0 and 1 put them
+// there. Split positions lie much further apart.
+constexpr extended SameSiteDistance = 0.02L;
 
 // How close two coordinates must be to count as one position, by the
 // decimals of the text they are compared against.
@@ -196,6 +222,31 @@ bool EqualCoords(const std::string& a, const std::string& b)
     return std::fabs(xStrToFloat(a) - xStrToFloat(b)) < CoordTolerance(CoordDecimals(a));
 }
 
+std::optional<SymmetryOperator> ParseSymmetryOperator(const std::string& text)
+{
+    if (std::count(text.begin(), text.end(), ',') != 2) return std::nullopt;
+    SymmetryOperator op;
+    op.text = text;
+    try {
+        for (int k = 0; k < 3; ++k) {
+            const extended origin[3] = {0, 0, 0};
+            const extended t = ApplyOperator(text, k, origin);
+            if (!std::isfinite(t)) return std::nullopt;
+            op.translation[static_cast<std::size_t>(k)] = static_cast<double>(t);
+            for (int axis = 0; axis < 3; ++axis) {
+                extended unit[3] = {0, 0, 0};
+                unit[axis] = 1;
+                const extended v = ApplyOperator(text, k, unit) - t;
+                if (!std::isfinite(v)) return std::nullopt;
+                op.rotation[static_cast<std::size_t>(k)][static_cast<std::size_t>(axis)] = static_cast<double>(v);
+            }
+        }
+    } catch (const CommandError&) {
+        return std::nullopt;
+    }
+    return op;
+}
+
 void GenerateAtoms(Model& m)
 {
     m.GACLength = 0;
@@ -208,13 +259,17 @@ void GenerateAtoms(Model& m)
     // Numeric values of the first 7 characters of every row's coordinates,
     // kept beside the table so each candidate is compared without re-reading it.
     struct RowCoords {
-        extended v[3];
+        extended v[3];     // first 7 characters
+        extended full[3];  // the whole texts
         bool anion;
     };
     std::vector<RowCoords> rows;
     auto remember = [&](int row) {
         RowCoords rc{};
-        for (int k = 0; k < 3; ++k) rc.v[k] = xStrToFloat(First7(m.SG1.Cell(5 + k, row)));
+        for (int k = 0; k < 3; ++k) {
+            rc.v[k] = xStrToFloat(First7(m.SG1.Cell(5 + k, row)));
+            rc.full[k] = xStrToFloat(m.SG1.Cell(5 + k, row));
+        }
         rc.anion = IsAnionRow(m, row);
         rows.push_back(rc);
     };
@@ -246,6 +301,14 @@ void GenerateAtoms(Model& m)
                     break;
                 }
             }
+            if (duplicate) continue;
+            extended position[3];
+            for (int k = 0; k < 3; ++k) position[k] = xStrToFloat(text[k]);
+            for (const RowCoords& rc : rows)
+                if (rc.anion == anion && PeriodicDistance(m, position, rc.full) < SameSiteDistance) {
+                    duplicate = true;
+                    break;
+                }
             if (duplicate) continue;
             int row = m.SG1.RowCount();
             m.SG1.SetCell(1, row, "*" + rec.Atomlabel);

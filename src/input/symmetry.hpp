@@ -4,8 +4,10 @@
 // before the parent label), their multiplicities and records.
 #pragma once
 
+#include <optional>
 #include <string>
 
+#include "input/structure_description.hpp"
 #include "model/model.hpp"
 
 namespace kavrin {
@@ -26,6 +28,9 @@ void LoadGeneratedRecords(Model& m);
 void ParaSymbols(Model& m);
 // The largest number of decimals among the asymmetric-unit coordinates.
 int Decimals(const Model& m);
+// An operator text ("-x,y+1/2,-z") as a rotation and a translation; none
+// when a coordinate does not evaluate to a finite affine function of x, y, z.
+std::optional<SymmetryOperator> ParseSymmetryOperator(const std::string& text);
 // Tolerance comparison of two coordinate texts; the tolerance follows the
 // decimals of the first.
 bool EqualCoords(const std::string& a, const std::string& b);

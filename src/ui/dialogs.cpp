@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QFileDialog>
+#include <QInputDialog>
 #include <QMessageBox>
 
 namespace kavrin::ui {
@@ -25,6 +26,15 @@ void DesktopDialogs::ShowMessage(QWidget* parent, const QString& text)
     ArrowCursor arrow;
     QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8(ApplicationTitle), text, QMessageBox::Ok, parent);
     box.exec();
+}
+
+int DesktopDialogs::AskDataBlock(QWidget* parent, const QStringList& blocks)
+{
+    bool ok = false;
+    const QString chosen = QInputDialog::getItem(parent, QString::fromUtf8(ApplicationTitle),
+                                                 QStringLiteral("The file holds several structures. Open:"), blocks, 0,
+                                                 false, &ok);
+    return ok ? static_cast<int>(blocks.indexOf(chosen)) : -1;
 }
 
 QString DesktopDialogs::AskOpenFileName(QWidget* parent)

@@ -25,6 +25,14 @@ public:
     // The CIF file chosen to open; empty when the user cancelled.
     virtual QString AskOpenFileName(QWidget* parent) = 0;
 
+    // The data block to open from a file holding several structures: its
+    // entry (from 0) in the list, or -1 when the user cancelled.
+    virtual int AskDataBlock(QWidget* parent, const QStringList& blocks)
+    {
+        (void)parent;
+        return blocks.isEmpty() ? -1 : 0;
+    }
+
     // The file chosen to save and the entry (from 1) of the filter list it
     // was saved under; an empty path when the user cancelled. The dialog
     // asks before it lets an existing file be replaced.
@@ -44,6 +52,7 @@ class DesktopDialogs : public Dialogs {
 public:
     void ShowMessage(QWidget* parent, const QString& text) override;
     QString AskOpenFileName(QWidget* parent) override;
+    int AskDataBlock(QWidget* parent, const QStringList& blocks) override;
     SaveAnswer AskSaveFileName(QWidget* parent, const QString& defaultName, const QStringList& filters,
                                int preselected) override;
     int ExecModal(QDialog& dialog) override;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <optional>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -379,23 +380,44 @@ bool MainWindow::OpenStructure(const QString& path)
     Model& m = *model_;
     return RunCommand([&] {
         BusyCursor busy;
-        SectionCombo->setEnabled(false);
-        SectionCombo->clear();
-        SectionComboLabel->setEnabled(false);
-        ShowXCenteredButton->setEnabled(false);
-        ShowXCenteredButton->setText(QString::fromUtf8(AnionCentered));
-        SaveAsButton->setEnabled(false);
-        // The geometry of a structure needs its calculation first.
-        PolGeomButton->setEnabled(false);
-        PolGeomButton->setText(QString::fromUtf8(CoordinationGeometry));
-        ClearTableView(99);
-        Memo1->clear();
+        auto clearWindow = [&] {
+            SectionCombo->setEnabled(false);
+            SectionCombo->clear();
+            SectionComboLabel->setEnabled(false);
+            ShowXCenteredButton->setEnabled(false);
+            ShowXCenteredButton->setText(QString::fromUtf8(AnionCentered));
+            SaveAsButton->setEnabled(false);
+            // The geometry of a structure needs its calculation first.
+            PolGeomButton->setEnabled(false);
+            PolGeomButton->setText(QString::fromUtf8(CoordinationGeometry));
+            ClearTableView(99);
+            Memo1->clear();
+        };
 
         const std::string file = path.toStdString();
-        std::vector<std::string> lines = ReadTextLines(file);
+        std::optional<CifFile> cif;
+        try {
+            cif = CifFile::Open(file);
+        } catch (...) {
+            clearWindow();
+            throw;
+        }
+        // A file of several structures asks which one; cancelling keeps
+        // the structure shown.
+        std::size_t block = 0;
+        if (cif->StructureBlocks().size() > 1) {
+            QStringList items;
+            for (const auto& b : cif->StructureBlocks())
+                items << Q(b.formula.empty() ? b.name : b.name + "  (" + b.formula + ")");
+            const int chosen = dialogs_->AskDataBlock(this, items);
+            if (chosen < 0) return;
+            block = static_cast<std::size_t>(chosen);
+        }
+        clearWindow();
         FileNamePanel->SetPath(QLatin1Char(' ') + QFileInfo(path).absoluteFilePath() + QLatin1Char(' '));
         try {
-            ReadCifLines(m, file, std::move(lines), msg_);
+            if (cif->StructureBlocks().empty()) ReadCifLines(m, file, {}, msg_);
+            cif->Read(m, block, msg_);
         } catch (...) {
             // The panels show what was read before the message.
             ShowCellTexts();

@@ -107,6 +107,9 @@ TEST(Calculation, ZeroMultiplicitiesGiveNaNotEndlessCycles)
     p.sites = "Ti1 Ti4+ 0.0 0.0 0.0 1.0\nMg1 Mg2+ 0.5 0.5 0.5 1.0\nO1 O2- 0.25 0.25 0.25 1.0\nO2 O2- 0.75 0.75 0.75 1.0\n";
     Model m;
     ASSERT_EQ(Read(m, p.Text()), "");
+    // Records without multiplicities, as a table filled by hand may leave them.
+    for (int i = 1; i <= m.AClength; ++i) m.AC[i].Multiplicity = 0;
+    for (int i = 1; i <= m.AAlength; ++i) m.AA[i].Multiplicity = 0;
     m.BVSParmFile = std::string(KAVRIN_SOURCE_DIR) + "/data/bvsparm.cif";
     m.ShowCations = false;
     RecordedMessages msg;

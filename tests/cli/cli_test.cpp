@@ -81,18 +81,18 @@ TEST_F(Cli, StatusAndStreams)
 {
     CifParts good;
     CifParts noOccupancy;
-    noOccupancy.sites = "Ti1 Ti4+ 0.0 0.0 0.0 ?\n";
-    CifParts noSymbol;
-    noSymbol.siteHeader = "loop_\n_atom_site_label\n_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n"
-                          "_atom_site_occupancy\n_atom_site_oxidation_number\n";
-    noSymbol.sites = "Ti1 0.0 0.0 0.0 1.0 4\n";
+    noOccupancy.sites = "Ti1 Ti4+ 0.0 0.0 0.0 none\nO1 O2- 0.5 0.5 0.5 1.0\n";
+    CifParts overfull;
+    overfull.sites = "Ti1 Ti4+ 0.0 0.0 0.0 0.6\nZr1 Zr4+ 0.0 0.0 0.0 0.5\nO1 O2- 0.5 0.5 0.5 1.0\n";
     const std::string g = Write("good.cif", good.Text()).string();
     const std::string bad = Write("bad.cif", noOccupancy.Text()).string();
-    const std::string warn = Write("warn.cif", noSymbol.Text()).string();
-    const std::string goodTable = "1\tTi1\t1.000.Ti\t4.000\t\t0.0\t0.0\t0.0\t1.000\tTi 4 1.000\t\tTi\n"
-                                  "2\tO1\t1.000.O\t-2.000\t\t0.5\t0.5\t0.5\t1.000\tO  -2 1.000\t\tO\n";
-    const std::string warnTable = "1\tTi1\t1.000.Ti\t4.000\t\t0.0\t0.0\t0.0\t1.000\tTi 4 1.000\t\tTi\n";
-    const std::string warning = "Missing atom symbol in the _atom_site section. No Bond Valence Sums will be calculated.\n";
+    const std::string warn = Write("warn.cif", overfull.Text()).string();
+    const std::string goodTable = "1\tTi1\t1.000.Ti\t4.000\t1\t0.0\t0.0\t0.0\t1.000\tTi 4 1.000\t\tTi\n"
+                                  "2\tO1\t1.000.O\t-2.000\t1\t0.5\t0.5\t0.5\t1.000\tO  -2 1.000\t\tO\n";
+    const std::string warnTable =
+        "1\tTi1-Zr1\t0.600.Ti:0.500.Zr\t4.400\t1\t0.0\t0.0\t0.0\t1.100\tTi 4 0.600,Zr 4 0.500\t\tTi-Zr\n"
+        "2\tO1\t1.000.O\t-2.000\t1\t0.5\t0.5\t0.5\t1.000\tO  -2 1.000\t\tO\n";
+    const std::string warning = "The occupancies at the position of Ti1-Zr1 add up to 1.100.\n";
 
     struct Case {
         const char* name;

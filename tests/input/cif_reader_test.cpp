@@ -28,7 +28,7 @@ TEST(CifReader, EachMalformedFileEndsWithItsMessage)
         change(p);
         cases.push_back({name, p, std::move(message)});
     };
-    add("cell length not a number", [](CifParts& p) { p.cell = "_cell_length_a 5.x1\n" + p.cell; },
+    add("cell length not a number", [](CifParts& p) { p.cell.replace(p.cell.find("5.0"), 3, "5.x1"); },
         "Invalid unit-cell parameters.");
     add("cell parameter missing", [](CifParts& p) { p.cell = "_cell_length_a 5.0\n"; },
         "Invalid unit-cell parameters.");
@@ -36,25 +36,28 @@ TEST(CifReader, EachMalformedFileEndsWithItsMessage)
         "Invalid unit-cell parameters.");
     add("atom-type symbol", [](CifParts& p) { p.types = "loop_\n_atom_type_symbol\n_atom_type_oxidation_number\nXx3+ 3\n\n"; },
         "Xx is not a valid chemical symbol.");
-    add("non-integer type charge", [](CifParts& p) { p.types = "loop_\n_atom_type_symbol\n_atom_type_oxidation_number\nTi4+ 2.5\n\n"; },
-        "Error reading charge of Ti 2.5 in charges loop.");
     add("zero type charge", [](CifParts& p) { p.types = "loop_\n_atom_type_symbol\n_atom_type_oxidation_number\nTi 0\n\n"; },
         "Error reading charge of Ti 9.999 in charges loop.");
     add("zero type charge with decimals", [](CifParts& p) { p.types = "loop_\n_atom_type_symbol\n_atom_type_oxidation_number\nTi 0.0\n\n"; },
         "Error reading charge of Ti 0.0 in charges loop.");
-    add("blank line in header", [](CifParts& p) { p.siteHeader = "loop_\n_atom_site_label\n\n_atom_site_type_symbol\n"; },
-        "Blank line in the coordinates table.");
     add("no label column", [](CifParts& p) {
         p.siteHeader = "loop_\n_atom_site_type_symbol\n_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n_atom_site_occupancy\n";
+        p.sites = "Ti4+ 0.0 0.0 0.0 1.0\nO2- 0.5 0.5 0.5 1.0\n";
     }, "Missing atom label in the _atom_site section.");
     add("no z column", [](CifParts& p) {
         p.siteHeader = "loop_\n_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_occupancy\n";
         p.sites = "Ti1 Ti4+ 0.0 0.0 1.0\n";
     }, "Missing atom coordinate in the _atom_site section.");
-    add("no occupancy column", [](CifParts& p) {
-        p.siteHeader = "loop_\n_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n";
+    add("occupancy not a number", [](CifParts& p) { p.sites = "Ti1 Ti4+ 0.0 0.0 0.0 abc\n"; }, "Error reading occupancies.");
+    add("negative occupancy", [](CifParts& p) { p.sites = "Ti1 Ti4+ 0.0 0.0 0.0 -1.0\nO1 O2- 0.5 0.5 0.5 1.0\n"; },
+        "Error reading occupancies.");
+    add("zero occupancy", [](CifParts& p) { p.sites = "Ti1 Ti4+ 0.0 0.0 0.0 0\nO1 O2- 0.5 0.5 0.5 1.0\n"; },
+        "Error reading occupancies.");
+    add("occupancy out of range", [](CifParts& p) { p.sites = "Ti1 Ti4+ 0.0 0.0 0.0 1e4000\nO1 O2- 0.5 0.5 0.5 1.0\n"; },
+        "Error reading occupancies.");
+    add("occupancies on one position above 1.5", [](CifParts& p) {
+        p.sites = "Ti1 Ti4+ 0.0 0.0 0.0 1.0\nZr1 Zr4+ 0.0 0.0 0.0 0.6\nO1 O2- 0.5 0.5 0.5 1.0\n";
     }, "Error reading occupancies.");
-    add("occupancy not a number", [](CifParts& p) { p.sites = "Ti1 Ti4+ 0.0 0.0 0.0 ?\n"; }, "Error reading occupancies.");
     add("unbalanced uncertainty", [](CifParts& p) { p.sites = "Ti1 Ti4+ 0.0 0.0 0.0(1 1.0\n"; },
         "Error reading standard deviations at line 16");
     add("coordinate not a number", [](CifParts& p) { p.sites = "Ti1 Ti4+ 0.0 0.0 0.0 1.0\nO1 O2- 0.5 ? 0.5 1.0\n"; },
@@ -66,16 +69,26 @@ TEST(CifReader, EachMalformedFileEndsWithItsMessage)
         p.siteHeader += "_atom_site_oxidation_number\n";
         p.sites = "Ti1 Ti 0.0 0.0 0.0 1.0 0.0\n";
     }, "Error reading charges.");
-    add("type symbol not in atom-type loop", [](CifParts& p) {
+    add("type symbol without charge, not in the atom-type loop", [](CifParts& p) {
         p.types = TypeLoop;
-        p.sites = "Ti1 Ti4+ 0.0 0.0 0.0 1.0\nF1 F1- 0.5 0.5 0.5 1.0\n";
+        p.sites = "Ti1 Ti4+ 0.0 0.0 0.0 1.0\nF1 F 0.5 0.5 0.5 1.0\n";
     }, "Error reading charges.");
-    add("no operators outside P 1", [](CifParts& p) { p.spacegroup = "_symmetry_space_group_name_H-M 'P -1'\n"; },
+    add("digits of a label are no charge", [](CifParts& p) {
+        p.siteHeader = "loop_\n_atom_site_label\n_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n";
+        p.sites = "Al1 0.0 0.0 0.0\nO5 0.5 0.5 0.5\n";
+    }, "Error reading charges.");
+    add("a symbol that names no space group", [](CifParts& p) { p.spacegroup = "_symmetry_space_group_name_H-M 'Q 9'\n"; },
         "No symmetry operators found.");
-    add("operator loop after the sites is never read", [](CifParts& p) {
-        p.spacegroup = "_symmetry_space_group_name_H-M 'P -1'\n";
-        p.sites += "\nloop_\n_symmetry_equiv_pos_as_xyz\n'x,y,z'\n'-x,-y,-z'\n";
-    }, "No symmetry operators found.");
+    add("no anion", [](CifParts& p) { p.sites = "Ti1 Ti4+ 0.0 0.0 0.0 1.0\nZr1 Zr4+ 0.5 0.5 0.5 1.0\n"; },
+        "The structure has no anions.");
+    add("no cation", [](CifParts& p) { p.sites = "O1 O2- 0.0 0.0 0.0 1.0\nF1 F1- 0.5 0.5 0.5 1.0\n"; },
+        "The structure has no cations.");
+    add("unterminated quote", [](CifParts& p) { p.spacegroup = "_symmetry_space_group_name_H-M 'P 1\n"; },
+        "Syntax error in test.cif at line 8: unterminated 'string'.");
+    add("loop with a value missing", [](CifParts& p) { p.sites = "Ti1 Ti4+ 0.0 0.0 0.0 1.0\nO1 O2- 0.5 0.5 0.5\n"; },
+        "Syntax error in test.cif at line 9: Wrong number of values in the loop.");
+    add("text before any data block", [](CifParts& p) { p.cell = "\x01\x02binary\n" + p.cell; },
+        "Syntax error in test.cif at line 2: unexpected text.");
     add("no atom-site loop", [](CifParts& p) { p.siteHeader.clear(), p.sites.clear(); }, "No atom-site loop found.");
     add("operator list running to the end", [](CifParts& p) {
         p.operators = "loop_\n_symmetry_equiv_pos_as_xyz\n'x,y,z'\n'-x,-y,-z'";
@@ -95,7 +108,7 @@ TEST(CifReader, EachMalformedFileEndsWithItsMessage)
     }
 }
 
-TEST(CifReader, MissingTypeSymbolWarnsAndTakesSymbolsFromLabels)
+TEST(CifReader, WithoutTypeSymbolsElementsComeFromLabels)
 {
     CifParts p;
     p.siteHeader = "loop_\n_atom_site_label\n_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n"
@@ -104,15 +117,14 @@ TEST(CifReader, MissingTypeSymbolWarnsAndTakesSymbolsFromLabels)
     Model m;
     RecordedMessages warnings;
     ASSERT_EQ(Read(m, p.Text(), &warnings), "");
-    EXPECT_EQ(warnings.shown, std::vector<std::string>{
-        "Missing atom symbol in the _atom_site section. No Bond Valence Sums will be calculated."});
-    EXPECT_TRUE(m.NoBVS);
-    EXPECT_EQ(RowText(m, 1), "1|Ti1|1.000.Ti|4.000||0.0|0.0|0.0|1.000|Ti 4 1.000||Ti");
-    EXPECT_EQ(RowText(m, 2), "2|O1|1.000.O|-2.000||0.5|0.5|0.5|1.000|O  -2 1.000||O");
+    EXPECT_TRUE(warnings.shown.empty());
+    EXPECT_FALSE(m.NoBVS);
+    EXPECT_EQ(RowText(m, 1), "1|Ti1|1.000.Ti|4.000|1|0.0|0.0|0.0|1.000|Ti 4 1.000||Ti");
+    EXPECT_EQ(RowText(m, 2), "2|O1|1.000.O|-2.000|1|0.5|0.5|0.5|1.000|O  -2 1.000||O");
 }
 
-// Rows of the asymmetric unit as the reader writes them (P 1, no operators,
-// so no row is generated and multiplicities stay empty).
+// Rows of the asymmetric unit as the reader writes them (P 1: no row is
+// generated, every multiplicity is 1).
 TEST(CifReader, SiteRows)
 {
     struct Case {
@@ -124,36 +136,49 @@ TEST(CifReader, SiteRows)
     const std::vector<Case> cases = {
         {"charges from type symbols; coordinates keep their decimals and come into [0, 1)", "",
          "Ti1 Ti4+ -0.25 1.0 1.25 1.0\nO1 O2- 0.3048(2) 0.30480 0.0 0.5\n",
-         {"1|Ti1|1.000.Ti|4.000||0.75|0.0|0.25|1.000|Ti 4 1.000||Ti",
-          "2|O1|0.500.O|-1.000||0.3048|0.30480|0.0|0.500|O  -2 0.500||O"}},
+         {"1|Ti1|1.000.Ti|4.000|1|0.75|0.0|0.25|1.000|Ti 4 1.000||Ti",
+          "2|O1|0.500.O|-1.000|1|0.3048|0.30480|0.0|0.500|O  -2 0.500||O"}},
         {"charge from the atom-type loop times the occupancy as read", TypeLoop,
          "Ti1 Ti4+ 0.0 0.0 0.0 0.3333\nO1 O2- 0.5 0.5 0.5 1.0\n",
-         {"1|Ti1|0.333.Ti|1.333||0.0|0.0|0.0|0.333|Ti 4 0.333||Ti",
-          "2|O1|1.000.O|-2.000||0.5|0.5|0.5|1.000|O  -2 1.000||O"}},
+         {"1|Ti1|0.333.Ti|1.333|1|0.0|0.0|0.0|0.333|Ti 4 0.333||Ti",
+          "2|O1|1.000.O|-2.000|1|0.5|0.5|0.5|1.000|O  -2 1.000||O"}},
         {"cation lines first, even when the file lists anions first", "",
          "O1 O2- 0.5 0.5 0.5 1.0\nTi1 Ti4+ 0.0 0.0 0.0 1.0\n",
-         {"1|Ti1|1.000.Ti|4.000||0.0|0.0|0.0|1.000|Ti 4 1.000||Ti",
-          "2|O1|1.000.O|-2.000||0.5|0.5|0.5|1.000|O  -2 1.000||O"}},
+         {"1|Ti1|1.000.Ti|4.000|1|0.0|0.0|0.0|1.000|Ti 4 1.000||Ti",
+          "2|O1|1.000.O|-2.000|1|0.5|0.5|0.5|1.000|O  -2 1.000||O"}},
         {"species on one position merge into one site", "",
          "Mg1 Mg2+ 0.1 0.2 0.3 0.5\nFe1 Fe2+ 0.1 0.2 0.3 0.5\nO1 O2- 0.5 0.5 0.5 1.0\n",
-         {"1|Mg1-Fe1|0.500.Mg:0.500.Fe|2.000||0.1|0.2|0.3|1.000|Mg 2 0.500,Fe 2 0.500||Fe-Mg",
-          "2|O1|1.000.O|-2.000||0.5|0.5|0.5|1.000|O  -2 1.000||O"}},
+         {"1|Mg1-Fe1|0.500.Mg:0.500.Fe|2.000|1|0.1|0.2|0.3|1.000|Mg 2 0.500,Fe 2 0.500||Fe-Mg",
+          "2|O1|1.000.O|-2.000|1|0.5|0.5|0.5|1.000|O  -2 1.000||O"}},
         {"a cation and an anion on one position stay apart", "",
          "Ti1 Ti4+ 0.5 0.5 0.5 1.0\nO1 O2- 0.5 0.5 0.5 1.0\n",
-         {"1|Ti1|1.000.Ti|4.000||0.5|0.5|0.5|1.000|Ti 4 1.000||Ti",
-          "2|O1|1.000.O|-2.000||0.5|0.5|0.5|1.000|O  -2 1.000||O"}},
-        {"rows without a decimal point are data; comment lines are skipped, lines with a comment dropped", "",
+         {"1|Ti1|1.000.Ti|4.000|1|0.5|0.5|0.5|1.000|Ti 4 1.000||Ti",
+          "2|O1|1.000.O|-2.000|1|0.5|0.5|0.5|1.000|O  -2 1.000||O"}},
+        {"rows without a decimal point are data; comments are no data, the row before them is", "",
          "# a comment line\nTi1 Ti4+ 0 0 0 1\nTi2 Ti4+ 0.5 0.0 0.0 1.0 # doubtful\nO1 O2- 0.5 0.5 0.5 1.0\n",
-         {"1|Ti1|1.000.Ti|4.000||0.0|0.0|0.0|1.000|Ti 4 1.000||Ti",
-          "2|O1|1.000.O|-2.000||0.5|0.5|0.5|1.000|O  -2 1.000||O"}},
+         {"1|Ti1|1.000.Ti|4.000|1|0.0|0.0|0.0|1.000|Ti 4 1.000||Ti",
+          "2|Ti2|1.000.Ti|4.000|1|0.5|0.0|0.0|1.000|Ti 4 1.000||Ti",
+          "3|O1|1.000.O|-2.000|1|0.5|0.5|0.5|1.000|O  -2 1.000||O"}},
+        {"unknown occupancies are full", "",
+         "Ti1 Ti4+ 0.0 0.0 0.0 ?\nO1 O2- 0.5 0.5 0.5 .\n",
+         {"1|Ti1|1.000.Ti|4.000|1|0.0|0.0|0.0|1.000|Ti 4 1.000||Ti",
+          "2|O1|1.000.O|-2.000|1|0.5|0.5|0.5|1.000|O  -2 1.000||O"}},
+        {"several values to a line, quoted labels", "",
+         "'Ti 1' Ti4+ 0.0 0.0 0.0 1.0 O1 O2- 0.5 0.5 0.5 1.0\n",
+         {"1|Ti 1|1.000.Ti|4.000|1|0.0|0.0|0.0|1.000|Ti 4 1.000||Ti",
+          "2|O1|1.000.O|-2.000|1|0.5|0.5|0.5|1.000|O  -2 1.000||O"}},
+        {"a type symbol without charge falls back on the atom-type loop; labels keep their parentheses", TypeLoop,
+         "Ti(1) Ti4+ 0.0 0.0 0.0 1.0\nO(1) O 0.5 0.5 0.5 1.0\n",
+         {"1|Ti(1)|1.000.Ti|4.000|1|0.0|0.0|0.0|1.000|Ti 4 1.000||Ti",
+          "2|O(1)|1.000.O|-2.000|1|0.5|0.5|0.5|1.000|O  -2 1.000||O"}},
         {"a coordinate with nothing after its point keeps the pattern before it", "",
          "Ti1 Ti4+ 0. 0.25 0. 1.0\nO1 O2- 0.5 0.5 0.5 1.0\n",
-         {"1|Ti1|1.000.Ti|4.000||0|0.25|0.00|1.000|Ti 4 1.000||Ti",
-          "2|O1|1.000.O|-2.000||0.5|0.5|0.5|1.000|O  -2 1.000||O"}},
+         {"1|Ti1|1.000.Ti|4.000|1|0|0.25|0.00|1.000|Ti 4 1.000||Ti",
+          "2|O1|1.000.O|-2.000|1|0.5|0.5|0.5|1.000|O  -2 1.000||O"}},
         {"more than seven decimals keep their decimals", "",
          "Ti1 Ti4+ 0.123456789 0.0 0.0 1.0\nO1 O2- 0.5 0.5 0.5 1.0\n",
-         {"1|Ti1|1.000.Ti|4.000||0.123456789|0.0|0.0|1.000|Ti 4 1.000||Ti",
-          "2|O1|1.000.O|-2.000||0.5|0.5|0.5|1.000|O  -2 1.000||O"}},
+         {"1|Ti1|1.000.Ti|4.000|1|0.123456789|0.0|0.0|1.000|Ti 4 1.000||Ti",
+          "2|O1|1.000.O|-2.000|1|0.5|0.5|0.5|1.000|O  -2 1.000||O"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -179,7 +204,7 @@ TEST(CifReader, CellSpaceGroupAndOperators)
     const std::string cell = "_cell_length_a 5.4307(3)\n_cell_length_b 5.\n_cell_length_c 5.0\n"
                              "_cell_angle_alpha ?\n_cell_angle_beta\n_cell_angle_gamma 90.\n";
     const std::string sites = "loop_\n_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n_atom_site_fract_y\n"
-                              "_atom_site_fract_z\n_atom_site_occupancy\nTi1 Ti4+ 0.1 0.2 0.3 1.0\n";
+                              "_atom_site_fract_z\n_atom_site_occupancy\nTi1 Ti4+ 0.1 0.2 0.3 1.0\nO1 O2- 0.3 0.1 0.2 1.0\n";
     const std::vector<Case> cases = {
         {"quoted operators", "_symmetry_space_group_name_H-M 'P 21/c'\nloop_\n_symmetry_equiv_pos_as_xyz\n"
                              "'x, y, z'\n'-x, y+1/2, -z+1/2'\n\n'-x,-y,-z'\n'x,-y+1/2,z+1/2'\n",
@@ -227,7 +252,7 @@ TEST(CifReader, LineEndsAndEncodingsReadAlike)
         ReadCifLines(m, "/tmp/x.cif", SplitTextLines(bytes), none);
         EXPECT_EQ(m.spacegroup, "P 1");
         ASSERT_EQ(m.SG1.RowCount(), 3);
-        EXPECT_EQ(RowText(m, 2), "2|O1|1.000.O|-2.000||0.5|0.5|0.5|1.000|O  -2 1.000||O");
+        EXPECT_EQ(RowText(m, 2), "2|O1|1.000.O|-2.000|1|0.5|0.5|0.5|1.000|O  -2 1.000||O");
     }
 }
 
@@ -279,6 +304,234 @@ TEST(CifReader, ReopeningForgetsTheEarlierStructure)
     Model fresh;
     ASSERT_EQ(Read(fresh, p1.Text()), "");
     EXPECT_EQ(Read(fresh, noGroup.Text()), "No symmetry operators found.");
+}
+
+}  // namespace
+}  // namespace kavrin::test
+
+namespace kavrin::test {
+namespace {
+
+// Rock salt, Na at the origin and Cl at the body centre of the F cell: 4 + 4 sites.
+CifParts RockSalt()
+{
+    CifParts p;
+    p.cell = "_cell_length_a 5.64\n_cell_length_b 5.64\n_cell_length_c 5.64\n"
+             "_cell_angle_alpha 90\n_cell_angle_beta 90\n_cell_angle_gamma 90\n";
+    p.spacegroup.clear();
+    p.sites = "Na1 Na1+ 0.0 0.0 0.0 1.0\nCl1 Cl1- 0.5 0.5 0.5 1.0\n";
+    return p;
+}
+
+int Sites(const Model& m) { return m.SG1.RowCount() - 1; }
+
+// Symmetry written every way real files write it gives the same cell.
+TEST(CifReader, SymmetryFromOperatorsOrFromTheSpaceGroup)
+{
+    const std::string fOps = "'x,y,z' 'x,y+1/2,z+1/2' 'x+1/2,y,z+1/2' 'x+1/2,y+1/2,z'";
+    struct Case {
+        const char* name;
+        std::string symmetry;  // added after the cell
+        bool afterSites;       // the symmetry stands after the atom sites
+        int sites;
+    };
+    const std::vector<Case> cases = {
+        {"several operators to a line", "loop_\n_symmetry_equiv_pos_as_xyz\n" + fOps + "\n", false, 8},
+        {"operator loop after the atom sites", "\nloop_\n_space_group_symop_operation_xyz\n" + fOps + "\n", true, 8},
+        {"numbered operators, two to a line", "loop_\n_space_group_symop_id\n_space_group_symop_operation_xyz\n"
+                                               "1 'x,y,z' 2 'x,y+1/2,z+1/2'\n3 'x+1/2,y,z+1/2' 4 'x+1/2,y+1/2,z'\n", false, 8},
+        {"Hermann-Mauguin symbol only", "_symmetry_space_group_name_H-M 'F m -3 m'\n", false, 8},
+        {"symbol without blanks", "_space_group_name_H-M_alt Fm-3m\n", false, 8},
+        {"Hall symbol only", "_space_group_name_Hall '-F 4 2 3'\n", false, 8},
+        {"number only", "_space_group_IT_number 225\n", false, 8},
+        {"Hall symbol before the H-M symbol", "_symmetry_space_group_name_H-M 'P 1'\n_space_group_name_Hall '-F 4 2 3'\n", false, 8},
+        {"P 1 spelt without blank", "_symmetry_space_group_name_H-M P1\n", false, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CifParts p = RockSalt();
+        (c.afterSites ? p.sites : p.spacegroup) += c.symmetry;
+        Model m;
+        ASSERT_EQ(Read(m, p.Text()), "");
+        EXPECT_EQ(Sites(m), c.sites);
+        EXPECT_EQ(m.AC[1].Multiplicity, c.sites / 2);
+    }
+}
+
+// Database spellings of settings: origin choices and rhombohedral axes.
+TEST(CifReader, SpaceGroupSettingsFromDatabaseSymbols)
+{
+    struct Case {
+        const char* name;
+        std::string symbol;
+        std::string cell;
+        int cations;  // images of a cation at 1/8 1/8 1/8 (8a or 16c by origin choice) or at the origin (R groups)
+    };
+    const std::string cubic = "_cell_length_a 8.0\n_cell_length_b 8.0\n_cell_length_c 8.0\n"
+                              "_cell_angle_alpha 90\n_cell_angle_beta 90\n_cell_angle_gamma 90\n";
+    const std::string hexagonal = "_cell_length_a 5.0\n_cell_length_b 5.0\n_cell_length_c 13.0\n"
+                                  "_cell_angle_alpha 90\n_cell_angle_beta 90\n_cell_angle_gamma 120\n";
+    const std::string rhombohedral = "_cell_length_a 5.5\n_cell_length_b 5.5\n_cell_length_c 5.5\n"
+                                     "_cell_angle_alpha 55\n_cell_angle_beta 55\n_cell_angle_gamma 55\n";
+    const std::vector<Case> cases = {
+        {"origin choice 2 (Z)", "F d -3 m Z", cubic, 8},
+        {"origin choice 2 (:2)", "Fd-3m:2", cubic, 8},
+        {"origin choice 1 (S)", "F d -3 m S", cubic, 16},
+        {"hexagonal axes (H)", "R -3 m H", hexagonal, 3},
+        {"rhombohedral axes (R)", "R -3 m R", rhombohedral, 1},
+        {"no suffix, hexagonal cell", "R -3 m", hexagonal, 3},
+        {"no suffix, rhombohedral cell", "R -3 m", rhombohedral, 1},
+        {"a group without settings, suffix S", "P 6/m c c S", hexagonal, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CifParts p;
+        p.cell = c.cell;
+        p.spacegroup = "_symmetry_space_group_name_H-M '" + c.symbol + "'\n";
+        const bool originChoice = c.symbol[0] == 'F';
+        p.sites = originChoice ? "Si1 Si4+ 0.125 0.125 0.125 1.0\nO1 O2- 0.3 0.1 0.2 1.0\n"
+                               : "Al1 Al3+ 0.0 0.0 0.0 1.0\nO1 O2- 0.3 0.1 0.2 1.0\n";
+        Model m;
+        ASSERT_EQ(Read(m, p.Text()), "");
+        EXPECT_EQ(m.AC[1].Multiplicity, c.cations);
+        EXPECT_EQ(m.spacegroup, c.symbol);
+    }
+}
+
+// An image just across the cell edge is the site itself; split positions
+// 0.2 Å apart stay two sites.
+TEST(CifReader, ImagesAcrossTheCellEdge)
+{
+    struct Case {
+        const char* name;
+        std::string x;
+        int multiplicity;
+    };
+    const std::vector<Case> cases = {
+        {"0.003 Å across the edge", "0.9997", 1},
+        {"0.003 Å across the edge, other side", "0.0003", 1},
+        {"split position 0.2 Å apart", "0.98", 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CifParts p;
+        p.spacegroup = "_symmetry_space_group_name_H-M 'P m'\n";
+        p.operators = "loop_\n_symmetry_equiv_pos_as_xyz\n'x,y,z'\n'-x,y,z'\n";
+        p.sites = "Si1 Si4+ " + c.x + " 0.1 0.2 1.0\nO1 O2- 0.5 0.3 0.4 1.0\n";
+        Model m;
+        ASSERT_EQ(Read(m, p.Text()), "");
+        EXPECT_EQ(m.AC[1].Multiplicity, c.multiplicity);
+    }
+}
+
+TEST(CifReader, OneLabelForTwoPositionsBecomesTwoLabels)
+{
+    CifParts p;
+    p.sites = "Ti1 Ti4+ 0.0 0.0 0.0 1.0\nO1 O2- 0.5 0.5 0.5 1.0\nO1 O2- 0.25 0.25 0.25 1.0\nO1 O2- 0.75 0.75 0.75 1.0\n";
+    Model m;
+    RecordedMessages warnings;
+    ASSERT_EQ(Read(m, p.Text(), &warnings), "");
+    EXPECT_EQ(m.SG1.Cell(1, 2), "O1");
+    EXPECT_EQ(m.SG1.Cell(1, 3), "O1_2");
+    EXPECT_EQ(m.SG1.Cell(1, 4), "O1_3");
+    EXPECT_EQ(warnings.shown.size(), 2u);
+    EXPECT_NE(warnings.shown[0].find("O1_2"), std::string::npos);
+}
+
+TEST(CifReader, OccupanciesAboveOneOnAPositionAreNamed)
+{
+    CifParts p;
+    p.sites = "Fe1 Fe2+ 0.0 0.0 0.0 0.6\nMg1 Mg2+ 0.0 0.0 0.0 0.45\nO1 O2- 0.5 0.5 0.5 1.0\n";
+    Model m;
+    RecordedMessages warnings;
+    ASSERT_EQ(Read(m, p.Text(), &warnings), "");
+    EXPECT_EQ(warnings.shown, std::vector<std::string>{"The occupancies at the position of Fe1-Mg1 add up to 1.050."});
+}
+
+TEST(CifReader, MissingColumnsTakeTheirDefaults)
+{
+    CifParts p;
+    p.cell = "_cell_length_a 5.0\n_cell_length_b 5.0\n_cell_length_c 5.0\n";  // angles default to 90
+    p.siteHeader = "loop_\n_atom_site_label\n_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n"
+                   "_atom_site_oxidation_number\n";
+    p.sites = "MgM1 0.0 0.0 0.0 2\nOW1 0.5 0.5 0.5 -2\n";
+    Model m;
+    RecordedMessages warnings;
+    ASSERT_EQ(Read(m, p.Text(), &warnings), "");
+    EXPECT_TRUE(warnings.shown.empty());
+    EXPECT_EQ(m.gamma, "90");
+    EXPECT_EQ(RowText(m, 1), "1|MgM1|1.000.Mg|2.000|1|0.0|0.0|0.0|1.000|Mg 2 1.000||Mg");
+    EXPECT_EQ(RowText(m, 2), "2|OW1|1.000.O|-2.000|1|0.5|0.5|0.5|1.000|O  -2 1.000||O");
+}
+
+TEST(CifReader, AtomTypeLoopInAnyFormAndPlace)
+{
+    struct Case {
+        const char* name;
+        std::string types;
+        bool afterSites;
+        std::string tiRow;
+    };
+    const std::vector<Case> cases = {
+        {"more columns, symbol not first",
+         "loop_\n_atom_type_number_in_cell\n_atom_type_oxidation_number\n_atom_type_symbol\n2 4 Ti4+\n4 -2 O2-\n", false,
+         "1|Ti1|1.000.Ti|4.000|1|0.0|0.0|0.0|1.000|Ti 4 1.000||Ti"},
+        {"after the atom sites, mixed valence", "\nloop_\n_atom_type_symbol\n_atom_type_oxidation_number\nTi 3.5\nO -2\n",
+         true, "1|Ti1|1.000.Ti|3.500|1|0.0|0.0|0.0|1.000|Ti 3.5 1.000||Ti"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CifParts p;
+        if (c.afterSites) {
+            p.sites = "Ti1 Ti 0.0 0.0 0.0 1.0\nO1 O 0.5 0.5 0.5 1.0\n" + c.types;
+        } else {
+            p.types = c.types;
+            p.sites = "Ti1 Ti4+ 0.0 0.0 0.0 1.0\nO1 O2- 0.5 0.5 0.5 1.0\n";
+        }
+        Model m;
+        ASSERT_EQ(Read(m, p.Text()), "");
+        EXPECT_EQ(RowText(m, 1), c.tiRow);
+    }
+}
+
+TEST(CifReader, ElementsFromLabels)
+{
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"NA1", "Na"}, {"MgM1", "Mg"}, {"OW1", "O"}, {"Ca2a", "Ca"}, {"Si", "Si"}, {"O", "O"},
+        {"ohx", "O"},  {"Xx1", ""},    {"1O", ""},   {"", ""},      {"cl3", "Cl"},
+    };
+    for (const auto& [label, element] : cases) EXPECT_EQ(ElementFromLabel(label), element) << label;
+}
+
+TEST(CifReader, EveryBlockWithAtomSitesIsAStructure)
+{
+    CifParts first = RockSalt();
+    first.spacegroup = "_symmetry_space_group_name_H-M 'F m -3 m'\n";
+    CifParts second;
+    std::string text = first.Text() + "data_notes\n_journal_year 2000\n" + second.Text();
+    text.replace(text.rfind("data_test"), 9, "data_second");
+    text.replace(text.find("data_test"), 9, "data_first");
+    const CifFile file = CifFile::FromLines("/tmp/two.cif", Lines(text));
+    ASSERT_EQ(file.StructureBlocks().size(), 2u);
+    EXPECT_EQ(file.StructureBlocks()[0].name, "first");
+    EXPECT_EQ(file.StructureBlocks()[1].name, "second");
+    EXPECT_EQ(file.FindBlock("SECOND"), std::optional<std::size_t>(1));
+    EXPECT_EQ(file.FindBlock("notes"), std::nullopt);
+    Model m;
+    RecordedMessages msg;
+    file.Read(m, 1, msg);
+    EXPECT_EQ(m.Title, "two_second");
+    EXPECT_EQ(Sites(m), 2);
+    file.Read(m, 0, msg);
+    EXPECT_EQ(m.Title, "two_first");
+    EXPECT_EQ(Sites(m), 8);
+
+    const StructureDescription d = file.Describe(0);
+    EXPECT_EQ(d.operators.size(), 192u);
+    EXPECT_EQ(d.sites.size(), 2u);
+    EXPECT_EQ(d.sites[1].element, "Cl");
+    EXPECT_EQ(d.sites[1].oxidationNumber, std::optional<double>(-1));
+    EXPECT_DOUBLE_EQ(d.cell.a, 5.64);
 }
 
 }  // namespace

@@ -146,24 +146,28 @@ TEST(SymmetryExpansion, GeneratedRows)
           "5|*O1|1.000.O|-2.000|3|0.00000|0.12345|0.66667|1.000|O  -2 1.000|-y,x-y,z+2/3|O",
           "6|*O1|1.000.O|-2.000|3|0.87655|0.87655|0.33333|1.000|O  -2 1.000|-x+y,-x,z+1/3|O"}},
         {"with 4 decimals 0.99997 is written 0.0000", "P 3",
-         "'x,y,z'\n'-y,x-y,z+2/3'\n", "Ti1 Ti4+ 0.5 0.5 0.3333 1.0\n",
+         "'x,y,z'\n'-y,x-y,z+2/3'\n", "Ti1 Ti4+ 0.5 0.5 0.3333 1.0\nO1 O2- 0.0 0.0 0.0 1.0\n",
          {"1|Ti1|1.000.Ti|4.000|2|0.5|0.5|0.3333|1.000|Ti 4 1.000||Ti",
-          "2|*Ti1|1.000.Ti|4.000|2|0.5000|0.0000|0.0000|1.000|Ti 4 1.000|-y,x-y,z+2/3|Ti"}},
+          "2|O1|1.000.O|-2.000|2|0.0|0.0|0.0|1.000|O  -2 1.000||O",
+          "3|*Ti1|1.000.Ti|4.000|2|0.5000|0.0000|0.0000|1.000|Ti 4 1.000|-y,x-y,z+2/3|Ti",
+          "4|*O1|1.000.O|-2.000|2|0.0000|0.0000|0.6667|1.000|O  -2 1.000|-y,x-y,z+2/3|O"}},
         {"a generated cation on an anion site is dropped, a generated anion on a cation site kept", "P -1",
          "'x,y,z'\n'-x,-y,-z'\n", "Ti1 Ti4+ 0.1 0.1 0.1 1.0\nO1 O2- 0.9 0.9 0.9 1.0\n",
          {"1|Ti1|1.000.Ti|4.000|1|0.1|0.1|0.1|1.000|Ti 4 1.000||Ti",
           "2|O1|1.000.O|-2.000|2|0.9|0.9|0.9|1.000|O  -2 1.000||O",
           "3|*O1|1.000.O|-2.000|2|0.1|0.1|0.1|1.000|O  -2 1.000|-x,-y,-z|O"}},
-        {"two sites with one label share their generated rows in the count", "P -1",
-         "'x,y,z'\n'-x,-y,-z'\n", "Ti1 Ti4+ 0.1 0.2 0.3 1.0\nTi1 Ti4+ 0.3 0.2 0.1 1.0\n",
-         {"1|Ti1|1.000.Ti|4.000|3|0.1|0.2|0.3|1.000|Ti 4 1.000||Ti",
-          "2|Ti1|1.000.Ti|4.000|3|0.3|0.2|0.1|1.000|Ti 4 1.000||Ti",
-          "3|*Ti1|1.000.Ti|4.000|3|0.9|0.8|0.7|1.000|Ti 4 1.000|-x,-y,-z|Ti",
-          "4|*Ti1|1.000.Ti|4.000|3|0.7|0.8|0.9|1.000|Ti 4 1.000|-x,-y,-z|Ti"}},
+        {"a label given to two positions names two sites, each with its own copies", "P -1",
+         "'x,y,z'\n'-x,-y,-z'\n", "Ti1 Ti4+ 0.1 0.2 0.3 1.0\nTi1 Ti4+ 0.3 0.2 0.1 1.0\nO1 O2- 0.5 0.5 0.5 1.0\n",
+         {"1|Ti1|1.000.Ti|4.000|2|0.1|0.2|0.3|1.000|Ti 4 1.000||Ti",
+          "2|Ti1_2|1.000.Ti|4.000|2|0.3|0.2|0.1|1.000|Ti 4 1.000||Ti",
+          "3|O1|1.000.O|-2.000|1|0.5|0.5|0.5|1.000|O  -2 1.000||O",
+          "4|*Ti1|1.000.Ti|4.000|2|0.9|0.8|0.7|1.000|Ti 4 1.000|-x,-y,-z|Ti",
+          "5|*Ti1_2|1.000.Ti|4.000|2|0.7|0.8|0.9|1.000|Ti 4 1.000|-x,-y,-z|Ti"}},
         {"a mixed site keeps its sorted symbols and joined texts in its copies", "P -1",
-         "'x,y,z'\n'-x,-y,-z'\n", "Mg1 Mg2+ 0.1 0.2 0.3 0.5\nFe1 Fe2+ 0.1 0.2 0.3 0.5\n",
+         "'x,y,z'\n'-x,-y,-z'\n", "Mg1 Mg2+ 0.1 0.2 0.3 0.5\nFe1 Fe2+ 0.1 0.2 0.3 0.5\nO1 O2- 0.5 0.5 0.5 1.0\n",
          {"1|Mg1-Fe1|0.500.Mg:0.500.Fe|2.000|2|0.1|0.2|0.3|1.000|Mg 2 0.500,Fe 2 0.500||Fe-Mg",
-          "2|*Mg1-Fe1|0.500.Mg:0.500.Fe|2.000|2|0.9|0.8|0.7|1.000|Mg 2 0.500,Fe 2 0.500|-x,-y,-z|Fe-Mg"}},
+          "2|O1|1.000.O|-2.000|1|0.5|0.5|0.5|1.000|O  -2 1.000||O",
+          "3|*Mg1-Fe1|0.500.Mg:0.500.Fe|2.000|2|0.9|0.8|0.7|1.000|Mg 2 0.500,Fe 2 0.500|-x,-y,-z|Fe-Mg"}},
     };
     for (const auto& c : cases) CheckExpansion(c);
 }
@@ -207,14 +211,15 @@ TEST(SymmetryExpansion, RecordsOfSitesAndCopies)
     EXPECT_EQ(m.StrNegCharge, -2.0L);
 }
 
-TEST(SymmetryExpansion, PlainP1WithoutOperatorsLeavesMultiplicitiesEmpty)
+TEST(SymmetryExpansion, PlainP1WithoutOperatorsGivesMultiplicityOne)
 {
     CifParts p;
     Model m;
     ASSERT_EQ(Read(m, p.Text()), "");
-    EXPECT_FALSE(m.SymList);
-    EXPECT_EQ(m.SG1.Cell(4, 1), "");
-    EXPECT_EQ(m.AC[1].Multiplicity, 0);
+    EXPECT_EQ(m.SG1.Cell(4, 1), "1");
+    EXPECT_EQ(m.AC[1].Multiplicity, 1);
+    EXPECT_EQ(m.AA[1].Multiplicity, 1);
+    EXPECT_EQ(m.GACLength + m.GAALength, 0);
 }
 
 TEST(SymmetryExpansion, TransformationMatrixAndItsInverse)

@@ -76,6 +76,11 @@ class ScriptedDialogs : public Dialogs {
 public:
     void ShowMessage(QWidget*, const QString& text) override { messages << text; }
     QString AskOpenFileName(QWidget*) override { return openAnswer; }
+    int AskDataBlock(QWidget*, const QStringList& blocks) override
+    {
+        blockChoices = blocks;
+        return blockAnswer;
+    }
     SaveAnswer AskSaveFileName(QWidget*, const QString& defaultName, const QStringList& filters,
                                int preselected) override
     {
@@ -93,8 +98,9 @@ public:
         return QDialog::Rejected;
     }
 
-    QStringList messages, modal;
+    QStringList messages, modal, blockChoices;
     QString openAnswer;
+    int blockAnswer = 0;
     SaveAnswer saveAnswer;
     QString saveDefaultName;
     QStringList saveFilters;
@@ -188,6 +194,7 @@ private slots:
     void saveAsOffersTheKindsFiltersAndWritesTheChosenEntry();
     void faceLimitKeepsTheChargeDistributionView();
     void messagesEndCommandsAndLeaveTheWindowUsable();
+    void severalStructuresAskWhichToOpen();
     void settingsAboutAndQuit();
     void sequencesTheStateTableAllowsNeverCrash();
     void sectionSearchSkipsSixCharacters();
@@ -628,7 +635,8 @@ void MainWindowTest::messagesEndCommandsAndLeaveTheWindowUsable()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString bad = dir.filePath(QStringLiteral("bad.cif"));
-    std::ofstream(bad.toStdString()) << "data_bad\n_cell_length_a x\n";
+    std::ofstream(bad.toStdString()) << "data_bad\n_cell_length_a x\nloop_\n_atom_site_label\n_atom_site_fract_x\n"
+                                        "_atom_site_fract_y\n_atom_site_fract_z\nO1 0 0 0\n";
 
     Session s;
     QVERIFY(!s.Open(bad));
@@ -661,6 +669,30 @@ void MainWindowTest::messagesEndCommandsAndLeaveTheWindowUsable()
     QCOMPARE(s.M().CurrentResults, 1);
     QVERIFY(s.Sections()->isEnabled());
     QVERIFY(s.PaneText() != report);
+}
+
+void MainWindowTest::severalStructuresAskWhichToOpen()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString two = dir.filePath(QStringLiteral("two.cif"));
+    std::string second = CubeOf26Cif;
+    second.replace(0, 9, "data_second\n_chemical_formula_sum 'Th O7'");
+    std::ofstream(two.toStdString()) << CubeOf26Cif << "data_empty\n_journal_year 2000\n" << second;
+
+    Session s;
+    s.dialogs.blockAnswer = 1;
+    QVERIFY(s.Open(two));
+    QCOMPARE(s.dialogs.blockChoices, (QStringList{QStringLiteral("cube"), QStringLiteral("second  (Th O7)")}));
+    QCOMPARE(s.M().Title, std::string("two_second"));
+    QCOMPARE(s.M().AAlength, 7);
+
+    // Cancelling the choice keeps the structure shown.
+    s.dialogs.blockAnswer = -1;
+    QVERIFY(s.Open(Example("rutile.cif")));
+    s.Open(two);
+    QCOMPARE(s.M().Title, std::string("rutile"));
+    QCOMPARE(s.M().AAlength, 1);
 }
 
 void MainWindowTest::settingsAboutAndQuit()
