@@ -41,10 +41,11 @@ bool IsTag(const std::string& tag, const char* name)
 }
 
 // Columns of the atom-site loop that the reader uses.
-enum SiteColumn { Label, TypeSymbol, OxidationNumber, SymmetryMultiplicity, FractX, FractY, FractZ, Occupancy };
-const std::array<const char*, 8> SiteTags = {
+enum SiteColumn { Label, TypeSymbol, OxidationNumber, SymmetryMultiplicity, FractX, FractY, FractZ, Occupancy, CalcFlag };
+const std::array<const char*, 9> SiteTags = {
     "_atom_site_label",   "_atom_site_type_symbol", "_atom_site_oxidation_number", "_atom_site_symmetry_multiplicity",
-    "_atom_site_fract_x", "_atom_site_fract_y",     "_atom_site_fract_z",          "_atom_site_occupancy"};
+    "_atom_site_fract_x", "_atom_site_fract_y",     "_atom_site_fract_z",          "_atom_site_occupancy",
+    "_atom_site_calc_flag"};
 
 // A table of raw values read from one loop, or from pairs (a one-row table).
 struct RawTable {
@@ -123,11 +124,11 @@ bool HasAtomSites(const cif::Block& block)
     for (const cif::Item& item : block.items) {
         if (item.type == cif::ItemType::Loop) {
             for (const std::string& tag : item.loop.tags)
-                for (const char* name : SiteTags)
-                    if (IsTag(tag, name)) return true;
+                for (std::size_t t = 0; t < CalcFlag; ++t)
+                    if (IsTag(tag, SiteTags[t])) return true;
         } else if (item.type == cif::ItemType::Pair) {
-            for (const char* name : SiteTags)
-                if (IsTag(item.pair[0], name)) return true;
+            for (std::size_t t = 0; t < CalcFlag; ++t)
+                if (IsTag(item.pair[0], SiteTags[t])) return true;
         }
     }
     return false;
@@ -220,12 +221,20 @@ std::optional<double> ChargeValue(const std::string& text)
 // blank ("F d -3 m Z" origin choice 2, "S" origin choice 1, "H"/"R" axes).
 const gemmi::SpaceGroup* FindSpaceGroupByName(std::string name, double alpha, double gamma)
 {
-    while (!name.empty() && name.back() == ' ') name.pop_back();
     std::string suffix;
+    // A remark on the axes in braces or parentheses: "R 3 c {rhombohedral axes}".
+    if (std::size_t open = name.find_first_of("{("); open != std::string::npos && open > 0) {
+        std::string remark = name.substr(open);
+        for (char& ch : remark) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+        if (remark.find("rhomb") != std::string::npos) suffix = ":R";
+        if (remark.find("hex") != std::string::npos) suffix = ":H";
+        name.erase(open);
+    }
+    while (!name.empty() && name.back() == ' ') name.pop_back();
     if (name.size() > 2 && name[name.size() - 2] == ' ') {
         const char last = static_cast<char>(std::toupper(static_cast<unsigned char>(name.back())));
         const std::map<char, std::string> settings = {{'S', ":1"}, {'Z', ":2"}, {'H', ":H"}, {'R', ":R"}};
-        if (auto it = settings.find(last); it != settings.end()) {
+        if (auto it = settings.find(last); it != settings.end() && suffix.empty()) {
             suffix = it->second;
             name.erase(name.size() - 2);
         }
@@ -380,11 +389,17 @@ private:
             for (const std::string* raw : table->rows[r])
                 if (raw && ElimESD(*raw) == "Error")
                     Fail("Error reading standard deviations at line " + std::to_string(LineOf(*raw, table->line)));
+            // Dummy atoms mark points, not atoms; rows of unknowns only hold places.
+            if (Text(table->Value(r, CalcFlag)) == "dum") continue;
+            if (IsNull(table->Value(r, Label)) && IsNull(table->Value(r, FractX)) && IsNull(table->Value(r, FractY)) &&
+                IsNull(table->Value(r, FractZ)))
+                continue;
             SiteRowData row;
             for (const std::string* raw : table->rows[r])
                 if (raw && raw->find('+') != std::string::npos) row.plus = true;
             SiteDescription& s = row.site;
             s.label = Text(table->Value(r, Label));
+            if (s.label.empty()) Fail("Missing atom label in the _atom_site section.");
             s.typeSymbol = haveTypeColumn ? Text(table->Value(r, TypeSymbol)) : std::string();
             if (!s.typeSymbol.empty()) {
                 s.element = GetSymbol(s.typeSymbol);
@@ -412,6 +427,7 @@ private:
             s.oxidationNumber = ChargeValue(s.oxidationText);
             rows.push_back(std::move(row));
         }
+        if (rows.empty()) Fail("The structure has no atom sites.");
         return rows;
     }
 

@@ -83,6 +83,12 @@ TEST(CifReader, EachMalformedFileEndsWithItsMessage)
         "The structure has no anions.");
     add("no cation", [](CifParts& p) { p.sites = "O1 O2- 0.0 0.0 0.0 1.0\nF1 F1- 0.5 0.5 0.5 1.0\n"; },
         "The structure has no cations.");
+    add("placeholder row only", [](CifParts& p) {
+        p.siteHeader = "loop_\n_atom_site_label\n_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n";
+        p.sites = "? ? ? ?\n";
+    }, "The structure has no atom sites.");
+    add("unknown label", [](CifParts& p) { p.sites = "? Ti4+ 0.0 0.0 0.0 1.0\nO1 O2- 0.5 0.5 0.5 1.0\n"; },
+        "Missing atom label in the _atom_site section.");
     add("unterminated quote", [](CifParts& p) { p.spacegroup = "_symmetry_space_group_name_H-M 'P 1\n"; },
         "Syntax error in test.cif at line 8: unterminated 'string'.");
     add("loop with a value missing", [](CifParts& p) { p.sites = "Ti1 Ti4+ 0.0 0.0 0.0 1.0\nO1 O2- 0.5 0.5 0.5\n"; },
@@ -382,6 +388,7 @@ TEST(CifReader, SpaceGroupSettingsFromDatabaseSymbols)
         {"no suffix, hexagonal cell", "R -3 m", hexagonal, 3},
         {"no suffix, rhombohedral cell", "R -3 m", rhombohedral, 1},
         {"a group without settings, suffix S", "P 6/m c c S", hexagonal, 2},
+        {"axes named in a remark", "R -3 m {rhombohedral axes}", rhombohedral, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -422,6 +429,16 @@ TEST(CifReader, ImagesAcrossTheCellEdge)
         ASSERT_EQ(Read(m, p.Text()), "");
         EXPECT_EQ(m.AC[1].Multiplicity, c.multiplicity);
     }
+}
+
+TEST(CifReader, DummyAtomsAreNoSites)
+{
+    CifParts p;
+    p.siteHeader += "_atom_site_calc_flag\n";
+    p.sites = "Ti1 Ti4+ 0.0 0.0 0.0 1.0 d\nO1 O2- 0.5 0.5 0.5 1.0 d\nH1 H1+ -1. -1. -1. 3. dum\n";
+    Model m;
+    ASSERT_EQ(Read(m, p.Text()), "");
+    EXPECT_EQ(Sites(m), 2);
 }
 
 TEST(CifReader, OneLabelForTwoPositionsBecomesTwoLabels)
