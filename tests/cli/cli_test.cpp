@@ -3,6 +3,7 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -119,6 +120,50 @@ TEST_F(Cli, StatusAndStreams)
     int entries = 0;
     for (const auto& e : fs::directory_iterator(dir_)) entries += e.is_regular_file();
     EXPECT_EQ(entries, 3);
+}
+
+// A file of several structures: each in turn, or the block asked for.
+TEST_F(Cli, EveryDataBlockIsAStructure)
+{
+    CifParts a, b;
+    b.sites = "Zr1 Zr4+ 0.0 0.0 0.0 1.0\nO1 O2- 0.5 0.5 0.5 1.0\n";
+    std::string text = a.Text() + b.Text();
+    text.replace(text.find("data_test"), 9, "data_first");
+    text.replace(text.find("data_test"), 9, "data_second");
+    const std::string two = Write("two.cif", text).string();
+    const std::string broken = Write("broken.cif", "data_x\n_cell_length_a 'unterminated\n").string();
+    const fs::path out = dir_ / "out";
+
+    struct Case {
+        const char* name;
+        std::string args;
+        int status;
+        std::vector<std::string> files;
+        std::string err;
+    };
+    const std::vector<Case> cases = {
+        {"both blocks, titled FILE_BLOCK", "--max-r 5 --out '" + out.string() + "' '" + two + "'", 0,
+         {"two_first-CC-S.out", "two_second-CC-S.out"}, ""},
+        {"the block asked for", "--max-r 5 --block SECOND --out '" + out.string() + "' '" + two + "'", 0, {"two_second-CC-S.out"}, ""},
+        {"a block the file lacks", "--block third '" + two + "'", 2, {},
+         "No data block third with atom sites in " + two + ".\n"},
+        {"text that is not CIF", "'" + broken + "'", 2, {}, "Syntax error in broken.cif at line 2: unterminated 'string'.\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(out);
+        CliRun r = RunCli(c.args);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.err, c.err);
+        std::vector<std::string> files;
+        if (fs::exists(out))
+            for (const auto& e : fs::directory_iterator(out)) files.push_back(e.path().filename().string());
+        std::sort(files.begin(), files.end());
+        EXPECT_EQ(files, c.files);
+    }
+    CliRun tables = RunCli("--table '" + two + "'");
+    EXPECT_EQ(tables.out.substr(0, 6), "1\tTi1\t");
+    EXPECT_NE(tables.out.find("\n1\tZr1\t"), std::string::npos);
 }
 
 // Summary reports of a structure whose numbers were worked out by hand:
