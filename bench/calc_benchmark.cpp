@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "calc/driver.hpp"
 #include "geometry/geometry_run.hpp"
@@ -127,12 +129,33 @@ void BM_ReadLarge(benchmark::State& state)
         benchmark::DoNotOptimize(m.AClength);
     }
 }
+// Reading and completing every structure of the test collection (the
+// time per structure is the figure to watch: reading must stay cheap).
+void BM_ReadCollection(benchmark::State& state)
+{
+    std::vector<std::string> files;
+    for (const auto& e : std::filesystem::directory_iterator(Shared + "/cif"))
+        if (e.path().extension() == ".cif") files.push_back(e.path().string());
+    Quiet q;
+    for (auto _ : state)
+        for (const std::string& file : files) {
+            Model m;
+            try {
+                OpenCifFile(m, file, q);
+            } catch (const CommandError&) {
+                state.SkipWithError(("cannot read " + file).c_str());
+            }
+            benchmark::DoNotOptimize(m.AClength);
+        }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(files.size()));
+}
 void BM_GeometryLargeCations(benchmark::State& state) { RunGeometryOnly(state, LargeFile(), true); }
 void BM_GeometryLargeAnions(benchmark::State& state) { RunGeometryOnly(state, LargeFile(), false); }
 
 }  // namespace
 
 BENCHMARK(BM_Typical)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadCollection)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadLarge)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_LargeSupercell)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_GeometryLargeCations)->Unit(benchmark::kMillisecond)->Iterations(1);

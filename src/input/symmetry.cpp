@@ -1,6 +1,7 @@
 #include "input/symmetry.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
 #include <vector>
@@ -48,36 +49,44 @@ extended IntoCell(extended v, extended shift)
     return v;
 }
 
-// Coordinate k (0, 1, 2) of an operator applied to fractional coordinates.
-extended ApplyOperator(const std::string& op, int k, const extended (&coords)[3])
-{
-    std::string formula = GetCol(',', op, k);
-    std::string upper = UpperCase(formula);
-    static const char* const names[3] = {"x", "y", "z"};
-    std::vector<std::string> vars;
-    std::vector<extended> values;
-    for (int i = 0; i < 3; ++i) {
-        // Variables are found whatever their case: -X+1/2 means -x+1/2.
-        if (upper.find(static_cast<char>('X' + i)) == std::string::npos) continue;
-        vars.push_back(names[i]);
-        values.push_back(xStrToFloat(xFloatToStr(coords[i])));
+// One coordinate formula of an operator, parsed once and evaluated for
+// every site: the variables are those of x, y, z that occur in it, found
+// whatever their case (-X+1/2 means -x+1/2).
+class OperatorCoordinate {
+public:
+    OperatorCoordinate(const std::string& op, int k) : op_(op)
+    {
+        const std::string formula = GetCol(',', op, k);
+        const std::string upper = UpperCase(formula);
+        static const char* const names[3] = {"x", "y", "z"};
+        std::vector<std::string> vars;
+        for (int i = 0; i < 3; ++i)
+            if (upper.find(static_cast<char>('X' + i)) != std::string::npos) {
+                vars.push_back(names[i]);
+                axes_.push_back(i);
+            }
+        // The variables first, so the formula is parsed once against them.
+        ce_.SetVariables(vars);
+        ce_.init(formula);
     }
-    TCalcExpress ce;
-    ce.init(formula);
-    ce.SetVariables(vars);
-    if (!ce.HasTree()) Fail("Invalid symmetry operator: " + op);
-    try {
-        return ce.calc(values);
-    } catch (const ExpressionError&) {
-        Fail("Invalid symmetry operator: " + op);
-    }
-}
 
-extended ApplyOperator(const std::string& op, int k, const TAtoms& r)
-{
-    const extended coords[3] = {r.X, r.Y, r.Z};
-    return ApplyOperator(op, k, coords);
-}
+    extended Apply(const extended (&coords)[3]) const
+    {
+        if (!ce_.HasTree()) Fail("Invalid symmetry operator: " + op_);
+        std::vector<extended> values;
+        for (int i : axes_) values.push_back(xStrToFloat(xFloatToStr(coords[i])));
+        try {
+            return ce_.calc(values);
+        } catch (const ExpressionError&) {
+            Fail("Invalid symmetry operator: " + op_);
+        }
+    }
+
+private:
+    std::string op_;
+    TCalcExpress ce_;
+    std::vector<int> axes_;
+};
 
 // The shortest distance between two fractional positions, lattice
 // translations taken into account (exact for the short distances it is
@@ -228,17 +237,19 @@ std::optional<SymmetryOperator> ParseSymmetryOperator(const std::string& text)
     SymmetryOperator op;
     op.text = text;
     try {
-        for (int k = 0; k < 3; ++k) {
+        for (std::size_t k = 0; k < 3; ++k) {
+            // Evaluated at the origin and the unit points.
+            const OperatorCoordinate coordinate(text, static_cast<int>(k));
             const extended origin[3] = {0, 0, 0};
-            const extended t = ApplyOperator(text, k, origin);
+            const extended t = coordinate.Apply(origin);
             if (!std::isfinite(t)) return std::nullopt;
-            op.translation[static_cast<std::size_t>(k)] = static_cast<double>(t);
-            for (int axis = 0; axis < 3; ++axis) {
+            op.translation[k] = static_cast<double>(t);
+            for (std::size_t axis = 0; axis < 3; ++axis) {
                 extended unit[3] = {0, 0, 0};
                 unit[axis] = 1;
-                const extended v = ApplyOperator(text, k, unit) - t;
+                const extended v = coordinate.Apply(unit) - t;
                 if (!std::isfinite(v)) return std::nullopt;
-                op.rotation[static_cast<std::size_t>(k)][static_cast<std::size_t>(axis)] = static_cast<double>(v);
+                op.rotation[k][axis] = static_cast<double>(v);
             }
         }
     } catch (const CommandError&) {
@@ -276,14 +287,30 @@ void GenerateAtoms(Model& m)
     int last = m.SG1.RowCount() - 1;
     for (int row = 1; row <= last; ++row) remember(row);
 
+    // Two positions closer than SameSiteDistance differ along axis k by less
+    // than that distance over the spacing of the lattice planes across k.
+    extended sameSiteReach[3];
+    for (int k = 0; k < 3; ++k) {
+        const extended reciprocal = std::sqrt(m.TMT[k + 1][1] * m.TMT[k + 1][1] + m.TMT[k + 1][2] * m.TMT[k + 1][2] +
+                                              m.TMT[k + 1][3] * m.TMT[k + 1][3]);
+        sameSiteReach[k] = SameSiteDistance * reciprocal * 1.001L;
+    }
+
+    std::vector<std::array<OperatorCoordinate, 3>> operators;
+    for (std::size_t j = 1; j < m.SymOpArray.size(); ++j) {
+        const std::string& op = m.SymOpArray[j];
+        operators.push_back({OperatorCoordinate(op, 0), OperatorCoordinate(op, 1), OperatorCoordinate(op, 2)});
+    }
+
     auto generate = [&](const TAtoms& rec, bool anion) {
+        const extended coords[3] = {rec.X, rec.Y, rec.Z};
         for (std::size_t j = 1; j < m.SymOpArray.size(); ++j) {
             const std::string& op = m.SymOpArray[j];
             std::string text[3];
             extended tol[3];
             extended val[3];
             for (int k = 0; k < 3; ++k) {
-                extended v = IntoCell(ApplyOperator(op, k, rec), 3);
+                extended v = IntoCell(operators[j - 1][static_cast<std::size_t>(k)].Apply(coords), 3);
                 text[k] = FF(pattern, v);
                 if (text[k] == one) text[k] = FF(pattern, 0);
                 // The duplicate test is EqualCoords on the first 7 characters
@@ -304,11 +331,18 @@ void GenerateAtoms(Model& m)
             if (duplicate) continue;
             extended position[3];
             for (int k = 0; k < 3; ++k) position[k] = xStrToFloat(text[k]);
-            for (const RowCoords& rc : rows)
-                if (rc.anion == anion && PeriodicDistance(m, position, rc.full) < SameSiteDistance) {
+            for (const RowCoords& rc : rows) {
+                if (rc.anion != anion) continue;
+                bool near = true;
+                for (int k = 0; k < 3 && near; ++k) {
+                    extended d = std::fabs(position[k] - rc.full[k]);
+                    near = std::fmin(d, 1 - d) < sameSiteReach[k];
+                }
+                if (near && PeriodicDistance(m, position, rc.full) < SameSiteDistance) {
                     duplicate = true;
                     break;
                 }
+            }
             if (duplicate) continue;
             int row = m.SG1.RowCount();
             m.SG1.SetCell(1, row, "*" + rec.Atomlabel);
