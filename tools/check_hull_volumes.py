@@ -186,7 +186,8 @@ def check(cli, cif_dir, bvsparm, radii):
                 rc, out, err = run(cli, ["--bvsparm", bvsparm, "--geometry", "--detailed", "--max-r", str(r),
                                          "--side", side, cif])
                 m = CELL.search(out)
-                entry = {"rc": rc, "err": err.strip(), "polyhedra": []}
+                entry = {"rc": rc, "err": err.strip(), "polyhedra": [],
+                         "report": [l for l in out.splitlines() if "lapsed" not in l]}
                 results[(name, r, side)] = entry
                 if not m:
                     continue
@@ -277,6 +278,9 @@ def main():
                       f"(hull {hull_text}{where}), faces {pa['faces']} -> {pb['faces']}")
             if len(a["polyhedra"]) != len(b["polyhedra"]):
                 print(f"  {key[0]} {key[1]} {key[2]}: {len(a['polyhedra'])} -> {len(b['polyhedra'])} polyhedra")
+            elif a["report"] != b["report"] and all(pa["text"] == pb["text"]
+                                                    for pa, pb in zip(a["polyhedra"], b["polyhedra"])):
+                print(f"  {key[0]} {key[1]} {key[2]}: report differs outside the polyhedron blocks")
         print(f"  {changed} changed")
     return 0
 
