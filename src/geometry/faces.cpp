@@ -429,6 +429,293 @@ void FlatFaces(const Model& m, const PolyhedronWork& w, const std::vector<Triang
     merge(false);
 }
 
+
+// The faces found and the four-cornered records standing behind them.
+struct FaceSet {
+    std::vector<FourVFace> fourV;
+    SortedTexts closed;
+};
+
+// The face search by pairs of candidates: the hexagonal-prism branch (when
+// allowed and met), else the inner-triangle and flat-face rules.
+FaceSet SearchByPairs(const Model& m, const PolyhedronWork& w, std::vector<Triangle> candidates, bool hexPrism)
+{
+    FaceSet out;
+    std::vector<int> up, low;
+    if (hexPrism && HexagonalPrism(w, up, low)) {
+        // The hexagons are taken whole, as two halves each; the side faces
+        // stay as the triangles found.
+        HexagonHalves(w, up, out.fourV);
+        HexagonHalves(w, low, out.fourV);
+        for (const Triangle& t : candidates)
+            if (!AllIn(t.v, up) && !AllIn(t.v, low)) out.closed.insert(t.text);
+    } else {
+        DropInnerTriangles(w, candidates);
+        FlatFaces(m, w, candidates, out.fourV);
+        // A candidate stays a face of its own unless a four-cornered face
+        // holds it as one of its triangles or, when flat, holds all three of
+        // its corners.
+        std::set<std::string> covered;
+        for (const FourVFace& f : out.fourV) {
+            covered.insert(f.triangle1);
+            covered.insert(f.triangle2);
+            if (f.coplanar)
+                for (const Triangle& t : CornerTriangles(f)) covered.insert(t.text);
+        }
+        for (const Triangle& t : candidates)
+            if (!covered.count(t.text)) out.closed.insert(t.text);
+    }
+    for (const FourVFace& f : out.fourV) out.closed.insert(f.list);
+    return out;
+}
+
+// Volume triangles: a four-cornered face gives the two triangles of its
+// first record, a triangle itself.
+std::vector<std::string> VolumeTriangles(const FaceSet& faces)
+{
+    std::vector<std::string> out;
+    for (const std::string& face : faces.closed) {
+        if (CountBlanks(face) == 3) {
+            const auto f = std::find_if(faces.fourV.begin(), faces.fourV.end(),
+                                        [&face](const FourVFace& x) { return x.list == face; });
+            out.push_back(f->triangle1);
+            out.push_back(f->triangle2);
+        } else {
+            out.push_back(face);
+        }
+    }
+    return out;
+}
+
+// One plane that bounds the hull: the ligands in it (sorted by number), its
+// normal pointing away from the rest of the polyhedron (unit, Cartesian),
+// and whether the central atom lies in it too.
+struct Facet {
+    std::vector<int> members;
+    Vec normal{};
+    bool throughCentre = false;
+};
+
+extended Length(const Vec& v) { return std::sqrt(Dot(v, v)); }
+
+// The planes of the candidate triangles, each once, with the ligands the
+// side test puts in them. Triangles of three collinear ligands span no
+// plane. `flat` tells that one plane holds every ligand and the central
+// atom: then there is no hull to tile.
+std::vector<Facet> HullFacets(const PolyhedronWork& w, const std::vector<Triangle>& candidates, bool& flat)
+{
+    flat = false;
+    std::map<std::vector<int>, Facet> byMembers;
+    for (const Triangle& t : candidates) {
+        const auto [a, b, c] = t.v;
+        if (Collinear(w, a, b, c)) continue;
+        const TLigand &A = w.LA[a], &B = w.LA[b], &C = w.LA[c];
+        auto side = [&](int h) {
+            const TLigand& X = w.LA[h];
+            return WhichSide(A.X, A.Y, A.Z, B.X, B.Y, B.Z, C.X, C.Y, C.Z, X.X, X.Y, X.Z);
+        };
+        Facet f;
+        for (int h = 1; h <= w.ligands; ++h)
+            if (side(h) == 0) f.members.push_back(h);
+        if (byMembers.count(f.members)) continue;
+        f.throughCentre = side(0) == 0;
+        if (f.throughCentre && static_cast<int>(f.members.size()) == w.ligands) {
+            flat = true;
+            return {};
+        }
+        const Vec origin = Cartesian(w, a);
+        Vec n = Cross(Cartesian(w, b) - origin, Cartesian(w, c) - origin);
+        extended away = 0;
+        for (int h = 0; h <= w.ligands; ++h)
+            if (side(h) != 0) away += Dot(n, Cartesian(w, h) - origin);
+        const extended scale = (away > 0 ? -1 : 1) / Length(n);
+        f.normal = {n.x * scale, n.y * scale, n.z * scale};
+        byMembers.emplace(f.members, std::move(f));
+    }
+    std::vector<Facet> out;
+    for (auto& [members, f] : byMembers) out.push_back(std::move(f));
+    return out;
+}
+
+// The outline of a facet, counter-clockwise seen from outside: its corners
+// and, between them, the ligands lying on its edges. Ligands inside it are
+// left out, as inside a triangle. `corner` marks the true corners.
+struct Outline {
+    std::vector<int> ring;
+    std::vector<bool> corner;
+    extended area = 0;
+};
+
+Outline FacetOutline(const PolyhedronWork& w, const Facet& f)
+{
+    // Plane coordinates: u along the first member's direction to the second,
+    // v = normal × u, so counter-clockwise in (u, v) is seen from outside.
+    const Vec origin = Cartesian(w, f.members[0]);
+    Vec u = Cartesian(w, f.members[1]) - origin;
+    const extended lu = Length(u);
+    u = {u.x / lu, u.y / lu, u.z / lu};
+    const Vec v = Cross(f.normal, u);
+    struct Point {
+        int vertex;
+        extended x, y;
+    };
+    std::vector<Point> points;
+    for (int h : f.members) {
+        const Vec d = Cartesian(w, h) - origin;
+        points.push_back({h, Dot(d, u), Dot(d, v)});
+    }
+    std::sort(points.begin(), points.end(),
+              [](const Point& a, const Point& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+    // Monotone chain; a point collinear with its neighbours is no corner.
+    auto leftTurn = [&w](const Point& a, const Point& b, const Point& c) {
+        return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x) > 0 && !Collinear(w, a.vertex, b.vertex, c.vertex);
+    };
+    std::vector<Point> hull;
+    for (int pass = 0; pass < 2; ++pass) {
+        const std::size_t base = hull.size();
+        for (std::size_t q = 0; q < points.size(); ++q) {
+            const Point& p = pass == 0 ? points[q] : points[points.size() - 1 - q];
+            while (hull.size() >= base + 2 && !leftTurn(hull[hull.size() - 2], hull.back(), p)) hull.pop_back();
+            hull.push_back(p);
+        }
+        hull.pop_back();
+    }
+    Outline out;
+    for (std::size_t q = 0; q < hull.size(); ++q) {
+        const Point& a = hull[q];
+        const Point& b = hull[(q + 1) % hull.size()];
+        out.area += (a.x * b.y - a.y * b.x) / 2;
+        out.ring.push_back(a.vertex);
+        out.corner.push_back(true);
+        // Ligands on the edge a-b, in order from a.
+        std::vector<std::pair<extended, int>> onEdge;
+        const extended ex = b.x - a.x, ey = b.y - a.y, e2 = ex * ex + ey * ey;
+        for (const Point& p : points) {
+            if (p.vertex == a.vertex || p.vertex == b.vertex || !Collinear(w, a.vertex, b.vertex, p.vertex)) continue;
+            const extended t = ((p.x - a.x) * ex + (p.y - a.y) * ey) / e2;
+            if (t > 0 && t < 1) onEdge.emplace_back(t, p.vertex);
+        }
+        std::sort(onEdge.begin(), onEdge.end());
+        for (const auto& [t, h] : onEdge) {
+            out.ring.push_back(h);
+            out.corner.push_back(false);
+        }
+    }
+    return out;
+}
+
+std::array<int, 3> TriangleVertices(const std::string& text)
+{
+    const std::vector<std::string> f = Fields(text);
+    return {std::stoi(f[0]), std::stoi(f[1]), std::stoi(f[2])};
+}
+
+extended TriangleArea(const PolyhedronWork& w, int a, int b, int c)
+{
+    return Length(Cross(Cartesian(w, b) - Cartesian(w, a), Cartesian(w, c) - Cartesian(w, a))) / 2;
+}
+
+// True when the volume triangles lying in each facet that bounds a volume
+// (the central atom off its plane) cover its outline exactly once: their
+// areas add up to the outline's. A facet covered twice over some part, or
+// left open, fails.
+bool TilesFacets(const PolyhedronWork& w, const std::vector<Facet>& facets,
+                 const std::vector<std::string>& volumeTriangles)
+{
+    std::vector<std::array<int, 3>> triangles;
+    for (const std::string& t : volumeTriangles) triangles.push_back(TriangleVertices(t));
+    for (const Facet& f : facets) {
+        if (f.throughCentre) continue;
+        auto member = [&f](int v) { return std::binary_search(f.members.begin(), f.members.end(), v); };
+        extended covered = 0;
+        for (const auto& [a, b, c] : triangles)
+            if (member(a) && member(b) && member(c)) covered += TriangleArea(w, a, b, c);
+        const extended area = FacetOutline(w, f).area;
+        if (std::fabs(covered - area) > 1e-6L * area) return false;
+    }
+    return true;
+}
+
+// The faces of a facet of five or more ligands: a fan from one corner s over
+// its outline, triangles of no area (along the edges through s) left out,
+// taken two by two as four-cornered faces, a last odd one as a triangle.
+// The corner is chosen by the geometry alone, never by ligand numbers: the
+// one whose fan is shortest (most ligands on its own edges), then the one
+// nearest to the central atom, then the smallest x, y, z from the central
+// atom.
+void FacetFaces(const PolyhedronWork& w, const Facet& f, FaceSet& out)
+{
+    const Outline outline = FacetOutline(w, f);
+    const int n = static_cast<int>(outline.ring.size());
+    auto flatAtEnds = [&](int s) {  // outline points on the two edges through s
+        int count = 0;
+        for (int q = 1; q < n && !outline.corner[(s + q) % n]; ++q) ++count;
+        for (int q = 1; q < n && !outline.corner[(s - q + n) % n]; ++q) ++count;
+        return count;
+    };
+    auto rank = [&](int s) {
+        const Vec d = Cartesian(w, outline.ring[s]) - Cartesian(w, 0);
+        return std::array<extended, 5>{static_cast<extended>(-flatAtEnds(s)), Length(d), d.x, d.y, d.z};
+    };
+    int start = -1;
+    for (int s = 0; s < n; ++s) {
+        if (!outline.corner[s]) continue;
+        if (start < 0) {
+            start = s;
+            continue;
+        }
+        const auto a = rank(s), b = rank(start);
+        for (std::size_t k = 0; k < a.size(); ++k) {
+            if (std::fabs(a[k] - b[k]) <= 1e-6L) continue;
+            if (a[k] < b[k]) start = s;
+            break;
+        }
+    }
+    const int apex = outline.ring[start];
+    std::vector<int> fan;  // the far ends, in order: fan triangles apex-fan[q]-fan[q+1]
+    for (int q = 1; q < n; ++q) fan.push_back(outline.ring[(start + q) % n]);
+    std::size_t first = 0, last = fan.size() - 1;
+    while (first + 1 < last && Collinear(w, apex, fan[first], fan[first + 1])) ++first;
+    while (last > first + 1 && Collinear(w, apex, fan[last - 1], fan[last])) --last;
+    std::size_t q = first;
+    for (; q + 2 <= last; q += 2) {
+        const std::vector<int> four = SortedAsText({apex, fan[q], fan[q + 1], fan[q + 2]});
+        FourVFace face;
+        face.list = Joined(four);
+        face.v = {four[0], four[1], four[2], four[3]};
+        face.triangle1 = MakeTriangle(apex, fan[q], fan[q + 1]).text;
+        face.triangle2 = MakeTriangle(apex, fan[q + 1], fan[q + 2]).text;
+        face.coplanar = true;
+        out.closed.insert(face.list);
+        out.fourV.push_back(std::move(face));
+    }
+    if (q + 1 == last) out.closed.insert(MakeTriangle(apex, fan[q], fan[q + 1]).text);
+}
+
+// The face search with every facet of five or more ligands laid out whole
+// (FacetFaces); the candidates of the other facets go through the pair
+// search as before, without the hexagonal-prism branch, which takes the
+// hexagons whole in its own way.
+FaceSet SearchByFacets(const Model& m, const PolyhedronWork& w, const std::vector<Triangle>& candidates,
+                       const std::vector<Facet>& facets)
+{
+    std::vector<const Facet*> large;
+    for (const Facet& f : facets)
+        if (f.members.size() >= 5) large.push_back(&f);
+    std::vector<Triangle> rest;
+    for (const Triangle& t : candidates) {
+        const bool inLarge = std::any_of(large.begin(), large.end(), [&t](const Facet* f) {
+            return std::all_of(t.v.begin(), t.v.end(), [f](int v) {
+                return std::binary_search(f->members.begin(), f->members.end(), v);
+            });
+        });
+        if (!inLarge) rest.push_back(t);
+    }
+    FaceSet out = SearchByPairs(m, w, rest, false);
+    for (const Facet* f : large) FacetFaces(w, *f, out);
+    return out;
+}
+
 }  // namespace
 
 std::string VertexList(std::vector<int> vertices) { return Joined(SortedAsText(std::move(vertices))); }
@@ -494,47 +781,18 @@ bool GetFaces(Model& m, PolyhedronWork& w, int ca, int index, bool cs)
     std::sort(candidates.begin(), candidates.end(),
               [](const Triangle& a, const Triangle& b) { return LessNoCase(a.text, b.text); });
 
-    std::vector<FourVFace> fourV;
-    SortedTexts closed;
-    std::vector<int> up, low;
-    if (HexagonalPrism(w, up, low)) {
-        // The hexagons are taken whole, as two halves each; the side faces
-        // stay as the triangles found.
-        HexagonHalves(w, up, fourV);
-        HexagonHalves(w, low, fourV);
-        for (const Triangle& t : candidates)
-            if (!AllIn(t.v, up) && !AllIn(t.v, low)) closed.insert(t.text);
-    } else {
-        DropInnerTriangles(w, candidates);
-        FlatFaces(m, w, candidates, fourV);
-        // A candidate stays a face of its own unless a four-cornered face
-        // holds it as one of its triangles or, when flat, holds all three of
-        // its corners.
-        std::set<std::string> covered;
-        for (const FourVFace& f : fourV) {
-            covered.insert(f.triangle1);
-            covered.insert(f.triangle2);
-            if (f.coplanar)
-                for (const Triangle& t : CornerTriangles(f)) covered.insert(t.text);
-        }
-        for (const Triangle& t : candidates)
-            if (!covered.count(t.text)) closed.insert(t.text);
+    FaceSet faces = SearchByPairs(m, w, candidates, true);
+    std::vector<std::string> volumeTriangles = VolumeTriangles(faces);
+    // The pair search covers a flat facet of five or more ligands more than
+    // once; such a polyhedron is searched again with those facets laid out
+    // whole. Polyhedra that the pair search tiles keep its faces.
+    bool flat = false;
+    const std::vector<Facet> facets = HullFacets(w, candidates, flat);
+    if (!flat && !TilesFacets(w, facets, volumeTriangles)) {
+        faces = SearchByFacets(m, w, candidates, facets);
+        volumeTriangles = VolumeTriangles(faces);
     }
-    for (const FourVFace& f : fourV) closed.insert(f.list);
-
-    // Volume triangles: a four-cornered face gives the two triangles of its
-    // first record, a triangle itself.
-    std::vector<std::string> volumeTriangles;
-    for (const std::string& face : closed) {
-        if (CountBlanks(face) == 3) {
-            const auto f = std::find_if(fourV.begin(), fourV.end(),
-                                        [&face](const FourVFace& x) { return x.list == face; });
-            volumeTriangles.push_back(f->triangle1);
-            volumeTriangles.push_back(f->triangle2);
-        } else {
-            volumeTriangles.push_back(face);
-        }
-    }
+    const SortedTexts& closed = faces.closed;
 
     if (static_cast<int>(volumeTriangles.size()) > MaxVolumeTriangles) {
         w.TMFaces = true;

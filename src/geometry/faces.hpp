@@ -9,6 +9,18 @@
 // one plane: those faces are split so that their halves do not overlap and
 // fold outward, and no triangle of a flat face is merged a second time.
 //
+// Where five or more ligands lie in one facet of the hull, every triangle of
+// them is a candidate and the pairs cover the facet more than once. When the
+// volume triangles do not cover each facet exactly once (their areas add up
+// to more or less than its outline's), the search is made again with each
+// facet of five or more ligands laid out whole, the other facets by pairs as
+// before. Such a facet is a fan from one corner over its outline (corners
+// and the ligands on its edges; ligands inside it are no vertices), taken two
+// triangles at a time as four-cornered faces and a last triangle. The corner
+// is chosen by geometry alone (shortest fan, then nearest the central atom,
+// then smallest x, y, z), so the faces do not depend on the ligand order.
+// Polyhedra the pair search tiles keep its faces.
+//
 // Vertex numbers in face texts are written as decimal integers, sorted as
 // text and joined by single blanks ("1 10 2" for the vertices 1, 2, 10).
 #pragma once

@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <numbers>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -130,7 +131,7 @@ std::vector<Offset> Prism(int n, double turn = 0)
 
 // Volume of the convex hull of the points, found without the face search:
 // every plane through three points that leaves all others on one side
-// bounds the hull; the points in it, less any inside a triangle of three
+// bounds the hull; the points in it, less any in a triangle of three
 // others, ordered by angle, outline its face.
 double HullVolume(const std::vector<Offset>& points)
 {
@@ -168,16 +169,19 @@ double HullVolume(const std::vector<Offset>& points)
                 seen.push_back(in);
                 std::vector<int> outline;
                 for (int h : in) {
+                    // A point in a triangle of three others, or on its edge,
+                    // is no corner (one on the outline adds no area).
                     bool inner = false;
                     for (int a : in)
                         for (int b : in)
                             for (int c : in) {
                                 if (a >= b || b >= c || h == a || h == b || h == c) continue;
+                                if (std::fabs(dot(normal, cross(sub(p[b], p[a]), sub(p[c], p[a])))) < 1e-9L) continue;
                                 const long double s1 = dot(normal, cross(sub(p[b], p[a]), sub(p[h], p[a])));
                                 const long double s2 = dot(normal, cross(sub(p[c], p[b]), sub(p[h], p[b])));
                                 const long double s3 = dot(normal, cross(sub(p[a], p[c]), sub(p[h], p[c])));
-                                inner = inner || (s1 > 1e-9L && s2 > 1e-9L && s3 > 1e-9L) ||
-                                        (s1 < -1e-9L && s2 < -1e-9L && s3 < -1e-9L);
+                                inner = inner || (s1 > -1e-9L && s2 > -1e-9L && s3 > -1e-9L) ||
+                                        (s1 < 1e-9L && s2 < 1e-9L && s3 < 1e-9L);
                             }
                     if (!inner) outline.push_back(h);
                 }
@@ -393,48 +397,216 @@ int SideRectangles(const TAtoms& r)
     return n;
 }
 
-// Twelve vertices in two hexagons at one fractional coordinate: each hexagon
-// becomes two four-vertex halves, triangles inside a hexagon are dropped and
-// the side rectangles stay as all four of their triangles.
+// Four-vertex faces whose corners all lie in one n-gon of a Prism or
+// Antiprism.
+int NGonFaces(const TAtoms& r)
+{
+    int n = 0;
+    for (int i = 1; i <= r.FacesNo; ++i) {
+        if (CountBlanks(r.Faces[i]) != 3) continue;
+        int top = 0;
+        for (int k = 0; k < 4; ++k) top += std::stoi(r.SplitTable[std::stoi(GetCol(' ', r.Faces[i], k))]) % 2;
+        n += top == 0 || top == 4;
+    }
+    return n;
+}
+
+// Twelve vertices in two hexagons at one fractional coordinate. Between the
+// hexagons of an antiprism lie triangles, and the branch for such shapes
+// keeps them and takes each hexagon as two four-vertex halves. Between those
+// of a prism lie rectangles, all four of whose triangles that branch would
+// keep, covering each side twice: there the hexagons are laid out by the
+// rule for large flat faces and the rectangles merge, as they do when the
+// prism is turned off the cell axes.
 TEST(Faces, HexagonalPrismAlongACellAxis)
 {
     struct Case {
         const char* name;
         std::vector<Offset> ligands;
-        int axis;  // 0 x, 1 y, 2 z
+        int facesNo, volFaces, hexagonFaces, sideRectangles;
     };
-    std::vector<Offset> alongX;
+    std::vector<Offset> alongX, turned, antiprism;
     for (const Offset& o : Prism(6)) alongX.push_back({o.z, o.x, o.y});
-    const Case cases[] = {{"hexagons at constant x", alongX, 0}, {"hexagons at constant z", Prism(6), 2}};
+    for (const Offset& o : Prism(6)) turned.push_back({o.x, 0.8 * o.y + 0.6 * o.z, -0.6 * o.y + 0.8 * o.z});
+    for (int k = 0; k < 6; ++k) {
+        const double t = std::numbers::pi * k / 3, u = t + std::numbers::pi / 6;
+        antiprism.push_back({2 * std::cos(t), 2 * std::sin(t), 1.5});
+        antiprism.push_back({2 * std::cos(u), 2 * std::sin(u), -1.5});
+    }
+    const Case cases[] = {
+        {"prism, hexagons at constant x", alongX, 10, 20, 4, 6},
+        {"prism, hexagons at constant z", Prism(6), 10, 20, 4, 6},
+        {"prism turned off the axes", turned, 10, 20, 4, 6},
+        {"antiprism, hexagons at constant z", antiprism, 16, 20, 4, 0},
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Polyhedron p = Load(c.ligands);
         ASSERT_TRUE(GetFaces(p.m, p.w, 1, 1, false));
         const TAtoms& r = p.m.AC[1];
-        EXPECT_EQ(r.FacesNo, 28);
-        EXPECT_EQ(r.VolFaces, 32);
-        EXPECT_EQ(FourVertexFaces(r), 4);
-        EXPECT_EQ(SideRectangles(r), 0);
-        auto coord = [&](int v) {
-            const TLigand& l = p.w.LA[v];
-            return c.axis == 0 ? l.X : c.axis == 1 ? l.Y : l.Z;
-        };
-        for (int i = 1; i <= r.FacesNo; ++i) {
-            SCOPED_TRACE(r.Faces[i]);
-            std::vector<extended> levels;
-            for (int k = 0; k <= CountBlanks(r.Faces[i]); ++k) levels.push_back(coord(std::stoi(GetCol(' ', r.Faces[i], k))));
-            const bool oneHexagon = std::all_of(levels.begin(), levels.end(),
-                                                [&](extended l) { return std::fabs(l - levels[0]) < 1e-9; });
-            EXPECT_EQ(oneHexagon, CountBlanks(r.Faces[i]) == 3);
+        EXPECT_EQ(r.FacesNo, c.facesNo);
+        EXPECT_EQ(r.VolFaces, c.volFaces);
+        EXPECT_EQ(NGonFaces(r), c.hexagonFaces);
+        EXPECT_EQ(SideRectangles(r), c.sideRectangles);
+        EXPECT_NEAR(Volume(r, p.w), HullVolume(c.ligands), 1e-7);
+    }
+}
+
+// The faces as sets of ligands in load order (SplitTable names the ligand
+// each vertex stands for); with `reversed` the ligands were loaded last
+// first, and their numbers are turned back.
+std::set<std::set<int>> LigandFaces(const TAtoms& r, int ligands, bool reversed)
+{
+    std::set<std::set<int>> out;
+    for (int i = 1; i <= r.FacesNo; ++i) {
+        std::set<int> face;
+        for (int k = 0; k <= CountBlanks(r.Faces[i]); ++k) {
+            const int ligand = std::stoi(r.SplitTable[std::stoi(GetCol(' ', r.Faces[i], k))]);
+            face.insert(reversed ? ligands + 1 - ligand : ligand);
+        }
+        out.insert(face);
+    }
+    return out;
+}
+
+// Ag around O in cuprite-type Ag2O: Ag at (¼, ¼, ¼) plus the face-centred
+// translations of the cell edge a, within maxR of the O at the origin.
+std::vector<Offset> CupriteAgAroundO(double a, double maxR)
+{
+    std::vector<Offset> out;
+    for (int i = -3; i < 3; ++i)
+        for (int j = -3; j < 3; ++j)
+            for (int k = -3; k < 3; ++k) {
+                if ((i + j + k) % 2 != 0) continue;
+                const Offset v{a * (0.25 + i / 2.0), a * (0.25 + j / 2.0), a * (0.25 + k / 2.0)};
+                if (std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z) <= maxR) out.push_back(v);
+            }
+    // Nearest first, as a bond list holds them.
+    std::stable_sort(out.begin(), out.end(), [](const Offset& u, const Offset& v) {
+        return u.x * u.x + u.y * u.y + u.z * u.z < v.x * v.x + v.y * v.y + v.z * v.z - 1e-9;
+    });
+    return out;
+}
+
+// Facets holding five or more ligands in one plane are split into faces of
+// at most four corners that cover each facet once, chosen by the geometry
+// alone: loaded in reverse order, the ligands give the same faces. The pair
+// search covers such facets more than once (Ag2O O1 at 4.0 Å: 467 Å³ against
+// a hull of 103 Å³).
+TEST(Faces, LargeFlatFacetsTileTheHullInEitherLigandOrder)
+{
+    std::vector<Offset> hexagonalPyramid, centredCube, squareAntiprism, leadSite;
+    for (int k = 0; k < 6; ++k) {
+        const double t = std::numbers::pi * k / 3;
+        hexagonalPyramid.push_back({2 * std::cos(t), 2 * std::sin(t), -0.5});
+    }
+    hexagonalPyramid.push_back({0, 0, 2});
+    for (double x : {-1.0, 1.0})
+        for (double y : {-1.0, 1.0})
+            for (double z : {-1.0, 1.0}) centredCube.push_back({x, y, z});
+    for (const Offset& o : Octahedron(1)) centredCube.push_back(o);
+    for (int k = 0; k < 4; ++k) {
+        const double t = std::numbers::pi * k / 2, u = t + std::numbers::pi / 4;
+        squareAntiprism.push_back({2 * std::cos(t), 2 * std::sin(t), 1.2});
+        squareAntiprism.push_back({2 * std::cos(u), 2 * std::sin(u), -1.2});
+    }
+    // A lead site of a rhombohedral perovskite at 3.0 Å: three short bonds
+    // above, six longer ones (two lengths) in one plane just below the lead;
+    // nearest first, as a bond list holds them.
+    for (auto [radius, height, turn] : {std::array{1.98, 1.54, 0.0}, std::array{2.84, -0.46, -1.0 / 6},
+                                        std::array{2.94, -0.46, 0.0}})
+        for (int k = 0; k < 3; ++k) {
+            const double t = std::numbers::pi * (0.5 + 2 * (turn + k / 3.0));
+            leadSite.push_back({radius * std::cos(t), radius * std::sin(t), height});
+        }
+    struct Case {
+        const char* name;
+        std::vector<Offset> ligands;
+        int facesNo, volFaces, fourVertexFaces;
+    };
+    const Case cases[] = {
+        // The hexagon as two quadrilaterals from one corner.
+        {"hexagonal pyramid", hexagonalPyramid, 8, 10, 2},
+        // Each square face keeps its corners only, split once.
+        {"cube with ligands at its face centres", centredCube, 6, 12, 6},
+        {"square antiprism", squareAntiprism, 10, 12, 2},
+        // Four hexagons, each with an Ag at its centre, and four triangles.
+        {"Ag2O, O1 at 4.0 Å", CupriteAgAroundO(4.76, 4.0), 12, 20, 8},
+        {"PZT (rhombohedral), Pb1 at 3.0 Å", leadSite, 12, 14, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int n = static_cast<int>(c.ligands.size());
+        std::set<std::set<int>> faces[2];
+        for (bool reversed : {false, true}) {
+            SCOPED_TRACE(reversed ? "reversed" : "in order");
+            std::vector<Offset> ligands = c.ligands;
+            if (reversed) std::reverse(ligands.begin(), ligands.end());
+            Polyhedron p = Load(ligands);
+            ASSERT_TRUE(GetFaces(p.m, p.w, 1, 1, false));
+            const TAtoms& r = p.m.AC[1];
+            EXPECT_EQ(r.FacesNo, c.facesNo);
+            EXPECT_EQ(r.VolFaces, c.volFaces);
+            EXPECT_EQ(FourVertexFaces(r), c.fourVertexFaces);
+            EXPECT_NEAR(Volume(r, p.w), HullVolume(c.ligands), 1e-7);
+            faces[reversed] = LigandFaces(r, n, reversed);
+            ASSERT_TRUE(GetFaces(p.m, p.w, 1, 1, true));
+            EXPECT_EQ(r.IPFaces, c.facesNo);
+        }
+        EXPECT_EQ(faces[0], faces[1]);
+    }
+}
+
+// Structures in P 1 whose atoms of one kind have the same surroundings, each
+// atom's ligands in their own bond order, at 4.0 Å: all get the same faces
+// and the hull's volume. Rock-salt CoO: every Co and O in a cube of eight
+// with six more at its face centres (the pair search gave 226 and 220 Å³ for
+// two such Co). Cuprite-type Ag2O: each O in four hexagons with an Ag at
+// their centres and four triangles (the pair search ran over the face
+// limit).
+TEST(Faces, EquivalentAtomsOfAStructureGetTheSameFigures)
+{
+    const std::string coo = "Co1 Co2+ 0 0 0 1.0\nCo2 Co2+ 0.5 0.5 0 1.0\nCo3 Co2+ 0.5 0 0.5 1.0\n"
+                            "Co4 Co2+ 0 0.5 0.5 1.0\nO1 O2- 0.5 0.5 0.5 1.0\nO2 O2- 0 0 0.5 1.0\n"
+                            "O3 O2- 0 0.5 0 1.0\nO4 O2- 0.5 0 0 1.0\n";
+    const std::string ag2o = "O1 O2- 0 0 0 1.0\nO2 O2- 0.5 0.5 0.5 1.0\nAg1 Ag+ 0.25 0.25 0.25 1.0\n"
+                             "Ag2 Ag+ 0.75 0.75 0.25 1.0\nAg3 Ag+ 0.75 0.25 0.75 1.0\nAg4 Ag+ 0.25 0.75 0.75 1.0\n";
+    struct Case {
+        const char* name;
+        std::string edge, sites;
+        int ca, records, coor, facesNo, volFaces;
+        double volume;
+    };
+    const Case cases[] = {
+        {"CoO, Co", "4.26", coo, 1, 4, 14, 6, 12, 4.26 * 4.26 * 4.26},
+        {"CoO, O", "4.26", coo, 2, 4, 14, 6, 12, 4.26 * 4.26 * 4.26},
+        {"Ag2O, O", "4.76", ag2o, 2, 2, 16, 12, 20, HullVolume(CupriteAgAroundO(4.76, 4.0))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CifParts parts;
+        parts.cell = "_cell_length_a " + c.edge + "\n_cell_length_b " + c.edge + "\n_cell_length_c " + c.edge +
+                     "\n_cell_angle_alpha 90\n_cell_angle_beta 90\n_cell_angle_gamma 90\n";
+        parts.sites = c.sites;
+        Model m;
+        ASSERT_EQ(Read(m, parts.Text()), "");
+        m.MaxR = 4.0;
+        m.BVSParmFile = std::string(KAVRIN_SOURCE_DIR) + "/data/bvsparm.cif";
+        RecordedMessages msg;
+        ASSERT_TRUE(Calculate(m, msg));
+        InitializeFaces(m);
+        ASSERT_TRUE(GetVolume(m, c.ca, msg));
+        ASSERT_EQ(c.ca == 1 ? m.AClength : m.AAlength, c.records);
+        for (int i = 1; i <= c.records; ++i) {
+            const TAtoms& r = (c.ca == 1 ? m.AC : m.AA)[i];
+            SCOPED_TRACE(r.Atomlabel);
+            EXPECT_EQ(r.Coor, c.coor);
+            EXPECT_EQ(r.FacesNo, c.facesNo);
+            EXPECT_EQ(r.VolFaces, c.volFaces);
+            EXPECT_EQ(r.IPFaces, c.facesNo);
+            EXPECT_NEAR(static_cast<double>(r.PolVolume), c.volume, 1e-6);
         }
     }
-    // Turned off the cell axes the prism is an ordinary polyhedron, whose
-    // side rectangles do merge.
-    std::vector<Offset> turned;
-    for (const Offset& o : Prism(6)) turned.push_back({o.x, 0.8 * o.y + 0.6 * o.z, -0.6 * o.y + 0.8 * o.z});
-    Polyhedron p = Load(turned);
-    ASSERT_TRUE(GetFaces(p.m, p.w, 1, 1, false));
-    EXPECT_EQ(SideRectangles(p.m.AC[1]), 6);
 }
 
 // Split positions closer than MaxSDist become one vertex at their midpoint

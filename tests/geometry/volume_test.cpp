@@ -229,43 +229,52 @@ TEST(GeometryVolume, TwoLigandsGetPlaceholders)
     EXPECT_TRUE(msg.shown.empty());
 }
 
-// A polyhedron with more than 100 volume triangles (26 ligands on the
-// points of a 3 × 3 × 3 grid, many of them coplanar) ends the run with the
+// A polyhedron with more than 100 volume triangles ends the run with the
 // face-limit message: later records are not processed, the geometry view is
-// not entered and the elapsed time is not recorded. The same holds when
-// only the search with merged split positions overflows: 20 of the grid
-// points split into pairs 0.3 Å apart give 46 ligands in general position
-// with a plain hull, merged back into the grid. A run that goes through
-// enters the view and records its time.
+// not entered and the elapsed time is not recorded. A proper tiling of at
+// most 50 ligands needs at most 96 triangles, but every three ligands on one
+// line are a face candidate of no area: rows of ligands along the six lines
+// from the central atom to the corners of an icosahedron (1.0, 2.0 and
+// 2.9 Å out on each side: 36 ligands, 120 such triples) overflow. The same
+// holds when only the search with merged split positions
+// overflows: with the inner ligands split into pairs 0.3 Å across the line,
+// the first search finds 48 ligands with a few lines of four, merged back
+// into the rows. A run that goes through enters the view and records its
+// time.
 TEST(GeometryVolume, FaceLimitEndsTheRun)
 {
-    std::vector<Vec> grid, splitGrid;
-    int pair = 0;
-    for (int i = -1; i <= 1; ++i)
-        for (int j = -1; j <= 1; ++j)
-            for (int k = -1; k <= 1; ++k) {
-                if (!(i || j || k)) continue;
-                const Vec p{1.2 * i, 1.2 * j, 1.2 * k};
-                grid.push_back(p);
-                if (std::abs(i) + std::abs(j) + std::abs(k) == 1) {
-                    splitGrid.push_back(p);
-                    continue;
-                }
-                ++pair;
-                Vec u{std::sin(pair * 1.7), std::cos(pair * 2.3), std::sin(pair * 0.7 + 1)};
-                const double scale = 0.15 / std::sqrt(Dot(u, u));
-                for (double& c : u) c *= scale;
-                splitGrid.push_back({p[0] + u[0], p[1] + u[1], p[2] + u[2]});
-                splitGrid.push_back({p[0] - u[0], p[1] - u[1], p[2] - u[2]});
+    const double g = (1 + std::sqrt(5.0)) / 2, unit = std::sqrt(1 + g * g);
+    std::vector<Vec> rays;
+    for (double s1 : {-1.0, 1.0})
+        for (double s2 : {-1.0, 1.0}) {
+            rays.push_back({0, s1 / unit, s2 * g / unit});
+            rays.push_back({s1 / unit, s2 * g / unit, 0});
+            rays.push_back({s2 * g / unit, 0, s1 / unit});
+        }
+    std::vector<Vec> rows, splitRows;
+    for (const Vec& u : rays)
+        for (double r : {1.0, 2.0, 2.9}) {
+            const Vec p{r * u[0], r * u[1], r * u[2]};
+            rows.push_back(p);
+            if (r != 1.0) {
+                splitRows.push_back(p);
+                continue;
             }
+            // 0.15 Å off the line on either side, across it.
+            Vec d{u[1] * 0.8 - u[2] * 0.5, u[2] * 0.3 - u[0] * 0.8, u[0] * 0.5 - u[1] * 0.3};
+            const double scale = 0.15 / std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+            for (double& c : d) c *= scale;
+            splitRows.push_back({p[0] + d[0], p[1] + d[1], p[2] + d[2]});
+            splitRows.push_back({p[0] - d[0], p[1] - d[1], p[2] - d[2]});
+        }
     struct Case {
         const char* name;
         std::vector<Vec> first;
         bool overflow;
     };
     const Case cases[] = {
-        {"grid", grid, true},
-        {"grid of split pairs", splitGrid, true},
+        {"rows of ligands on lines", rows, true},
+        {"rows with split inner ligands", splitRows, true},
         {"octahedron", Octahedron(1.9), false},
     };
     for (const Case& c : cases) {

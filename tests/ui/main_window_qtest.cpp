@@ -57,19 +57,35 @@ std::string Slurp(const fs::path& p)
     return s.str();
 }
 
-// A structure whose only cation sits in a cube of 26 anions: its faces
-// exceed the limit of the geometry run.
-constexpr char CubeOf26Cif[] =
-    "data_cube\n"
-    "_cell_length_a 4.0\n_cell_length_b 4.0\n_cell_length_c 4.0\n"
+// A structure whose only cation has 36 anions in rows of three towards the
+// twelve corners of an icosahedron: every three ligands on one line are a
+// face of no area, and their number exceeds the limit of the geometry run.
+constexpr char RowsOf36Cif[] =
+    "data_rows\n"
+    "_cell_length_a 10.0\n_cell_length_b 10.0\n_cell_length_c 10.0\n"
     "_cell_angle_alpha 90\n_cell_angle_beta 90\n_cell_angle_gamma 90\n"
     "_symmetry_space_group_name_H-M 'P 1'\n"
     "loop_\n_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n"
     "_atom_site_fract_y\n_atom_site_fract_z\n_atom_site_occupancy\n"
-    "Th1 Th4+ 0.0 0.0 0.0 1.0\n"
-    "O1 O2- 0.5 0.0 0.0 1.0\nO2 O2- 0.0 0.5 0.0 1.0\nO3 O2- 0.0 0.0 0.5 1.0\n"
-    "O4 O2- 0.5 0.5 0.0 1.0\nO5 O2- 0.5 0.0 0.5 1.0\nO6 O2- 0.0 0.5 0.5 1.0\n"
-    "O7 O2- 0.5 0.5 0.5 1.0\n";
+    "Th1 Th4+ 0.5 0.5 0.5 1.0\n"
+    "O1 O2- 0.500000000 0.447426889 0.414934919 1.0\nO2 O2- 0.500000000 0.394853778 0.329869838 1.0\n"
+    "O3 O2- 0.500000000 0.347537977 0.253311266 1.0\nO4 O2- 0.447426889 0.414934919 0.500000000 1.0\n"
+    "O5 O2- 0.394853778 0.329869838 0.500000000 1.0\nO6 O2- 0.347537977 0.253311266 0.500000000 1.0\n"
+    "O7 O2- 0.414934919 0.500000000 0.447426889 1.0\nO8 O2- 0.329869838 0.500000000 0.394853778 1.0\n"
+    "O9 O2- 0.253311266 0.500000000 0.347537977 1.0\nO10 O2- 0.500000000 0.447426889 0.585065081 1.0\n"
+    "O11 O2- 0.500000000 0.394853778 0.670130162 1.0\nO12 O2- 0.500000000 0.347537977 0.746688734 1.0\n"
+    "O13 O2- 0.447426889 0.585065081 0.500000000 1.0\nO14 O2- 0.394853778 0.670130162 0.500000000 1.0\n"
+    "O15 O2- 0.347537977 0.746688734 0.500000000 1.0\nO16 O2- 0.585065081 0.500000000 0.447426889 1.0\n"
+    "O17 O2- 0.670130162 0.500000000 0.394853778 1.0\nO18 O2- 0.746688734 0.500000000 0.347537977 1.0\n"
+    "O19 O2- 0.500000000 0.552573111 0.414934919 1.0\nO20 O2- 0.500000000 0.605146222 0.329869838 1.0\n"
+    "O21 O2- 0.500000000 0.652462023 0.253311266 1.0\nO22 O2- 0.552573111 0.414934919 0.500000000 1.0\n"
+    "O23 O2- 0.605146222 0.329869838 0.500000000 1.0\nO24 O2- 0.652462023 0.253311266 0.500000000 1.0\n"
+    "O25 O2- 0.414934919 0.500000000 0.552573111 1.0\nO26 O2- 0.329869838 0.500000000 0.605146222 1.0\n"
+    "O27 O2- 0.253311266 0.500000000 0.652462023 1.0\nO28 O2- 0.500000000 0.552573111 0.585065081 1.0\n"
+    "O29 O2- 0.500000000 0.605146222 0.670130162 1.0\nO30 O2- 0.500000000 0.652462023 0.746688734 1.0\n"
+    "O31 O2- 0.552573111 0.585065081 0.500000000 1.0\nO32 O2- 0.605146222 0.670130162 0.500000000 1.0\n"
+    "O33 O2- 0.652462023 0.746688734 0.500000000 1.0\nO34 O2- 0.585065081 0.500000000 0.552573111 1.0\n"
+    "O35 O2- 0.670130162 0.500000000 0.605146222 1.0\nO36 O2- 0.746688734 0.500000000 0.652462023 1.0\n";
 
 // Answers the window's dialogs from a script and records what it was shown.
 class ScriptedDialogs : public Dialogs {
@@ -608,8 +624,8 @@ void MainWindowTest::faceLimitKeepsTheChargeDistributionView()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    const QString file = dir.filePath(QStringLiteral("cube.cif"));
-    std::ofstream(file.toStdString()) << CubeOf26Cif;
+    const QString file = dir.filePath(QStringLiteral("rows.cif"));
+    std::ofstream(file.toStdString()) << RowsOf36Cif;
 
     Session s;
     QVERIFY(s.Open(file));
