@@ -692,9 +692,16 @@ void MainWindowTest::severalStructuresAskWhichToOpen()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString two = dir.filePath(QStringLiteral("two.cif"));
-    std::string second = CubeOf26Cif;
-    second.replace(0, 9, "data_second\n_chemical_formula_sum 'Th O7'");
-    std::ofstream(two.toStdString()) << CubeOf26Cif << "data_empty\n_journal_year 2000\n" << second;
+    const std::string cube =
+        "_cell_length_a 4.0\n_cell_length_b 4.0\n_cell_length_c 4.0\n"
+        "_cell_angle_alpha 90\n_cell_angle_beta 90\n_cell_angle_gamma 90\n"
+        "_symmetry_space_group_name_H-M 'P 1'\n"
+        "loop_\n_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n"
+        "_atom_site_fract_y\n_atom_site_fract_z\n"
+        "Th1 Th4+ 0.0 0.0 0.0\nO1 O2- 0.5 0.0 0.0\nO2 O2- 0.0 0.5 0.0\nO3 O2- 0.0 0.0 0.5\n"
+        "O4 O2- 0.5 0.5 0.0\nO5 O2- 0.5 0.0 0.5\nO6 O2- 0.0 0.5 0.5\nO7 O2- 0.5 0.5 0.5\n";
+    std::ofstream(two.toStdString()) << "data_cube\n" << cube << "data_empty\n_journal_year 2000\n"
+                                     << "data_second\n_chemical_formula_sum 'Th O7'\n" << cube;
 
     Session s;
     s.dialogs.blockAnswer = 1;
