@@ -25,6 +25,7 @@ struct Options {
     std::optional<std::string> zone;  // "auto" or "U,V,W"
     std::string outDir;        // write files here instead of printing
     std::string bvsparm;       // --bvsparm FILE
+    bool strictBVParameters = false;  // exact table keys only
 
     // Calculation settings given on the command line, as typed.
     std::optional<std::string> maxR, maxH, threshold, mapdImprovement, minDih, maxSplitDist;
