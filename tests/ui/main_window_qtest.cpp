@@ -367,7 +367,11 @@ void MainWindowTest::paneEqualsCliReport()
     s.Click("CalculateButton");
     if (anions) s.Click("ShowXCenteredButton");
     if (geometry) s.Click("PolGeomButton");
-    QVERIFY2(s.dialogs.messages.isEmpty(), qPrintable(s.dialogs.messages.join('\n')));
+    // Pairs without an entry in the shipped table (gypsum's H-O) are named
+    // once for the structure, however often it is calculated.
+    const QStringList estimated = s.dialogs.messages.filter(QStringLiteral("Bond-valence parameters estimated for: "));
+    QVERIFY(estimated.size() <= 1);
+    QVERIFY2(s.dialogs.messages.size() == estimated.size(), qPrintable(s.dialogs.messages.join('\n')));
 
     QStringList args;
     if (anions) args << QStringLiteral("--side") << QStringLiteral("anion");
@@ -612,7 +616,8 @@ void MainWindowTest::faceLimitKeepsTheChargeDistributionView()
     s.Click("PolGeomButton");
     QCOMPARE(
         s.dialogs.messages,
-        QStringList{"The number of polyhedral faces for Th1 exceeds limit. Reduce coordination radius threshold."});
+        (QStringList{"Bond-valence parameters estimated for: Th4+ O2- (Brese & O'Keeffe 1991)",
+                     "The number of polyhedral faces for Th1 exceeds limit. Reduce coordination radius threshold."}));
     QCOMPARE(s.State(), state);
     QVERIFY(!s.M().ShowingPolGeom);
     QCOMPARE(s.PaneText(), report);
