@@ -37,8 +37,6 @@ constexpr double WellFittingShare = 0.2;
 // Without integral site weights exact neutrality may be out of reach
 // (partly occupied anion sites): this share of the anion charge is allowed.
 constexpr double PartialNeutrality = 0.015;
-// Rows sharing a position are ordered only in structures up to this size.
-constexpr std::size_t MaxSharedPositionCheck = 5000;
 
 const std::set<std::string> StrongAnions = {"O", "F", "Cl", "Br", "I", "S", "Se", "Te", "N"};
 const std::set<std::string> WeakAnions = {"H", "P", "As", "Sb", "C"};
@@ -247,40 +245,75 @@ OxidationStateAssignment AssignOxidationStates(const StructureDescription& s, Bo
     }
 
     // Neighbours of each site within the search radius, across the cell
-    // edges. A translation along one axis is tried only when the distance
-    // between the lattice planes alone stays within the radius, so large
-    // cells cost one test per pair of atoms.
-    std::array<int, 3> reach{};
-    for (int k = 0; k < 3; ++k) reach[k] = static_cast<int>(std::ceil(SearchRadius / cell->planeSpacing[k]));
+    // edges. The images are sorted into bins at least one search radius
+    // thick between lattice planes, so only a site's own bin and the ones
+    // beside it can hold its neighbours; within those, a translation along
+    // an axis is tried only when the distance between the lattice planes
+    // alone stays within the radius.
+    std::array<int, 3> reach{}, bins{};
+    for (int k = 0; k < 3; ++k) {
+        reach[k] = static_cast<int>(std::ceil(SearchRadius / cell->planeSpacing[k]));
+        bins[k] = static_cast<int>(std::clamp(std::floor(cell->planeSpacing[k] / SearchRadius), 1.0, 64.0));
+    }
     const double translations = (2.0 * reach[0] + 1) * (2.0 * reach[1] + 1) * (2.0 * reach[2] + 1);
-    if (static_cast<double>(n) * static_cast<double>(images.size()) * (translations / 27) >
+    double visitedShare = 1;
+    for (int k = 0; k < 3; ++k) visitedShare *= bins[k] >= 3 ? 3.0 / bins[k] : 1.0;
+    if (static_cast<double>(n) * static_cast<double>(images.size()) * visitedShare * (translations / 27) >
             static_cast<double>(NeighbourBudget) ||
         translations > MaxTranslations) {
         out.outcome = OxidationStateOutcome::SearchBoundReached;
         return out;
     }
+    auto binIndex = [&](const Vec3& f, int k) { return std::min(bins[k] - 1, static_cast<int>(f[k] * bins[k])); };
+    std::vector<std::vector<int>> members(static_cast<std::size_t>(bins[0] * bins[1] * bins[2]));
+    for (std::size_t m = 0; m < images.size(); ++m) {
+        const Vec3& f = images[m].fract;
+        members[static_cast<std::size_t>((binIndex(f, 0) * bins[1] + binIndex(f, 1)) * bins[2] + binIndex(f, 2))]
+            .push_back(static_cast<int>(m));
+    }
+    // The bins to visit along one axis: all of them when there are fewer
+    // than three, else the site's own and the two beside it.
+    auto binsAlong = [&](const Vec3& f, int k) {
+        std::vector<int> out;
+        if (bins[k] < 3) {
+            for (int b = 0; b < bins[k]; ++b) out.push_back(b);
+        } else {
+            const int b = binIndex(f, k);
+            for (int d = -1; d <= 1; ++d) out.push_back((b + d + bins[k]) % bins[k]);
+        }
+        return out;
+    };
     std::vector<std::vector<Bond>> neighbours(n);
+    std::vector<std::pair<std::size_t, std::size_t>> sharedPosition;  // rows i < j on one position
     std::vector<double> nearest(n, std::numeric_limits<double>::infinity());
     std::vector<int> nearestSite(n, -1);
     auto within = [&](double fraction, int k) { return std::fabs(fraction) * cell->planeSpacing[k] <= SearchRadius; };
     for (std::size_t i = 0; i < n; ++i) {
-        for (const Image& img : images) {
-            Vec3 d{};
-            for (int k = 0; k < 3; ++k) d[k] = img.fract[k] - home[i][k] - std::round(img.fract[k] - home[i][k]);
-            for (int u = -reach[0]; u <= reach[0]; ++u) {
-                if (!within(d[0] + u, 0)) continue;
-                for (int v = -reach[1]; v <= reach[1]; ++v) {
-                    if (!within(d[1] + v, 1)) continue;
-                    for (int w = -reach[2]; w <= reach[2]; ++w) {
-                        if (!within(d[2] + w, 2)) continue;
-                        const double r = Length(Cartesian(*cell, {d[0] + u, d[1] + v, d[2] + w}));
-                        if (r < ShortestBond || r > SearchRadius) continue;
-                        neighbours[i].push_back({img.site, r});
-                        if (r < nearest[i]) nearest[i] = r, nearestSite[i] = img.site;
+        const std::vector<int> b0 = binsAlong(home[i], 0), b1 = binsAlong(home[i], 1), b2 = binsAlong(home[i], 2);
+        for (int x : b0)
+            for (int y : b1)
+                for (int z : b2)
+                    for (int m : members[static_cast<std::size_t>((x * bins[1] + y) * bins[2] + z)]) {
+                        const Image& img = images[static_cast<std::size_t>(m)];
+                        Vec3 d{};
+                        for (int k = 0; k < 3; ++k)
+                            d[k] = img.fract[k] - home[i][k] - std::round(img.fract[k] - home[i][k]);
+                        for (int u = -reach[0]; u <= reach[0]; ++u) {
+                            if (!within(d[0] + u, 0)) continue;
+                            for (int v = -reach[1]; v <= reach[1]; ++v) {
+                                if (!within(d[1] + v, 1)) continue;
+                                for (int w = -reach[2]; w <= reach[2]; ++w) {
+                                    if (!within(d[2] + w, 2)) continue;
+                                    const double r = Length(Cartesian(*cell, {d[0] + u, d[1] + v, d[2] + w}));
+                                    if (r < SamePosition && static_cast<std::size_t>(img.site) > i)
+                                        sharedPosition.emplace_back(i, static_cast<std::size_t>(img.site));
+                                    if (r < ShortestBond || r > SearchRadius) continue;
+                                    neighbours[i].push_back({img.site, r});
+                                    if (r < nearest[i]) nearest[i] = r, nearestSite[i] = img.site;
+                                }
+                            }
+                        }
                     }
-                }
-            }
-        }
     }
 
     // Sides and candidates.
@@ -453,16 +486,17 @@ OxidationStateAssignment AssignOxidationStates(const StructureDescription& s, Bo
     // Rows of one element on one position with the same occupancy are
     // interchangeable: the lower number goes to the earlier row, so the
     // outcome does not depend on the search order.
-    if (n <= MaxSharedPositionCheck)
-        for (std::size_t i = 0; i < n; ++i)
-            for (std::size_t j = i + 1; j < n; ++j) {
-                if (st[i].given || st[j].given || s.sites[i].element != s.sites[j].element ||
-                    st[i].anion != st[j].anion || std::fabs(st[i].weight - st[j].weight) > 1e-9 ||
-                    st[i].candidates[chosen[i]] <= st[j].candidates[chosen[j]] ||
-                    NearDistance(*cell, home[i], home[j]) >= SamePosition)
-                    continue;
-                std::swap(chosen[i], chosen[j]);
-            }
+    // Taken in the order (i, j), the swaps leave the lowest number of
+    // each position in its first row, and so on.
+    std::sort(sharedPosition.begin(), sharedPosition.end());
+    sharedPosition.erase(std::unique(sharedPosition.begin(), sharedPosition.end()), sharedPosition.end());
+    for (const auto& [i, j] : sharedPosition) {
+        if (st[i].given || st[j].given || s.sites[i].element != s.sites[j].element || st[i].anion != st[j].anion ||
+            std::fabs(st[i].weight - st[j].weight) > 1e-9 ||
+            st[i].candidates[chosen[i]] <= st[j].candidates[chosen[j]])
+            continue;
+        std::swap(chosen[i], chosen[j]);
+    }
 
     out.outcome = OxidationStateOutcome::Assigned;
     out.oxidationNumbers.resize(n);

@@ -139,18 +139,28 @@ TEST(OxidationStates, NothingToAssign)
     auto flat = RockSalt("Na", "Cl", 5.64);
     flat.cell.alpha = flat.cell.beta = flat.cell.gamma = 0.01;
     auto tiny = RockSalt("Na", "Cl", 1e-4);
-    // 16 000 sites in P 1: more neighbour work than the budget allows.
-    StructureDescription huge = Structure(Cell(80, 80, 80), {Operator("x,y,z")}, {});
-    for (int i = 0; i < 16000; ++i)
-        huge.sites.push_back(Site("S" + std::to_string(i), i % 2 ? "Cl" : "Na",
-                                  {(i % 25) / 25.0, ((i / 25) % 25) / 25.0, (i / 625) / 25.0}));
+    // 40 S sites, each with its F 1.6 Å away, and 121 more F: sulfur
+    // fluorides whose cation charge (S 2, 4 or 6) is always even against
+    // 161 F-. The per-element
+    // choice finds nothing, and the per-site search cannot prove that
+    // without trying the 3^40 choices: it stops at its budget.
+    StructureDescription parity = Structure(Cell(20, 20, 20), {Operator("x,y,z")}, {});
+    for (int i = 0; i < 161; ++i) {
+        const Vec3 grid{(i % 6) / 6.0, ((i / 6) % 6) / 6.0, (i / 36) / 6.0};
+        if (i < 40) {
+            parity.sites.push_back(Site("S" + std::to_string(i), "S", grid));
+            parity.sites.push_back(Site("Fs" + std::to_string(i), "F", {grid[0] + 0.08, grid[1], grid[2]}));
+        } else {
+            parity.sites.push_back(Site("F" + std::to_string(i), "F", grid));
+        }
+    }
     const std::vector<Case> cases = {
         {"metal", metal, OxidationStateOutcome::NoNeutralAssignment},
         {"intermetallic: no anion-forming element", intermetallic, OxidationStateOutcome::NoNeutralAssignment},
         {"unknown element", unknown, OxidationStateOutcome::NoNeutralAssignment},
         {"flat cell", flat, OxidationStateOutcome::NoNeutralAssignment},
         {"tiny cell", tiny, OxidationStateOutcome::NoNeutralAssignment},
-        {"search bound", huge, OxidationStateOutcome::SearchBoundReached},
+        {"search bound", parity, OxidationStateOutcome::SearchBoundReached},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
