@@ -391,6 +391,8 @@ void ReadCifLines(Model& m, const std::string& path, std::vector<std::string> li
     m.SymOpArray.clear();
     m.SymList = false;
     m.NoBVS = false;
+    m.EstimatedBVPairs.clear();
+    m.ShownBVEstimates.clear();
     m.GotMaxLengths = false;
     InitializeRecords(m);
     AtomRecordClear(m);
