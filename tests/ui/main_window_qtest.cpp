@@ -187,6 +187,7 @@ private slots:
     void saveAsOffersTheKindsFiltersAndWritesTheChosenEntry_data();
     void saveAsOffersTheKindsFiltersAndWritesTheChosenEntry();
     void faceLimitKeepsTheChargeDistributionView();
+    void estimatedParametersAreNamedOncePerStructure();
     void messagesEndCommandsAndLeaveTheWindowUsable();
     void settingsAboutAndQuit();
     void sequencesTheStateTableAllowsNeverCrash();
@@ -599,6 +600,29 @@ void MainWindowTest::saveAsOffersTheKindsFiltersAndWritesTheChosenEntry()
         expected = Save123_45AveragesCSVLines(s.M(), sep);
     QCOMPARE(Slurp(target), FileBytes(expected));
     if (entry > 1) QVERIFY(Slurp(target).find(sep) != std::string::npos);
+}
+
+// The cube's Th-O pair is not in the shipped table: its estimate is named
+// at the first calculation of the structure, not at the next one, and again
+// when the structure is opened anew.
+void MainWindowTest::estimatedParametersAreNamedOncePerStructure()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString file = dir.filePath(QStringLiteral("cube.cif"));
+    std::ofstream(file.toStdString()) << CubeOf26Cif;
+    const QString named = QStringLiteral("Bond-valence parameters estimated for: Th4+ O2- (Brese & O'Keeffe 1991)");
+
+    Session s;
+    QVERIFY(s.Open(file));
+    s.Click("CalculateButton");
+    s.Click("ShowXCenteredButton");
+    QCOMPARE(s.dialogs.messages.first(), named);
+    QCOMPARE(s.dialogs.messages.count(named), 1);  // the anion side adds second-sphere warnings of its own
+    QVERIFY(s.Open(file));
+    s.Click("CalculateButton");
+    QCOMPARE(s.dialogs.messages.count(named), 2);
+    QCOMPARE(s.dialogs.messages.last(), named);
 }
 
 void MainWindowTest::faceLimitKeepsTheChargeDistributionView()
