@@ -13,9 +13,12 @@
 #include <string>
 #include <vector>
 
+#include "../tests/support/structure_fixture.hpp"
 #include "calc/driver.hpp"
+#include "calc/oxidation_states.hpp"
 #include "geometry/geometry_run.hpp"
 #include "input/cif_reader.hpp"
+#include "input/text_file.hpp"
 #include "model/number_text.hpp"
 #include "model/text_helpers.hpp"
 
@@ -152,6 +155,50 @@ void BM_ReadCollection(benchmark::State& state)
 void BM_GeometryLargeCations(benchmark::State& state) { RunGeometryOnly(state, LargeFile(), true); }
 void BM_GeometryLargeAnions(benchmark::State& state) { RunGeometryOnly(state, LargeFile(), false); }
 
+// The structure of a file as the assignment sees it, with every oxidation
+// number removed: the atom-site rows of the asymmetric unit.
+StructureDescription WithoutOxidationNumbers(const std::string& cif)
+{
+    Model m;
+    Quiet q;
+    OpenCifFile(m, cif, q);
+    StructureDescription s;
+    s.cell = test::Cell(static_cast<double>(m.va), static_cast<double>(m.vb), static_cast<double>(m.vc),
+                        static_cast<double>(m.valpha), static_cast<double>(m.vbeta), static_cast<double>(m.vgamma));
+    for (const std::string& op : m.SymOpArray) s.operators.push_back(test::Operator(op));
+    for (int r = 1; r < m.SG1.RowCount(); ++r) {
+        if (m.SG1.Cell(1, r).starts_with("*")) continue;
+        s.sites.push_back(test::Site(m.SG1.Cell(1, r), m.SG1.Cell(11, r),
+                                     {static_cast<double>(xStrToFloat(m.SG1.Cell(5, r))),
+                                      static_cast<double>(xStrToFloat(m.SG1.Cell(6, r))),
+                                      static_cast<double>(xStrToFloat(m.SG1.Cell(7, r)))},
+                                     static_cast<double>(xStrToFloat(m.SG1.Cell(8, r)))));
+    }
+    return s;
+}
+
+// Oxidation numbers from bond valences: a 38-site zeolite, and the P 1
+// supercell of 4 320 sites that BM_LargeSupercell calculates.
+void RunAssignment(benchmark::State& state, const StructureDescription& s)
+{
+    for (auto _ : state) {
+        BondValenceTable table(ReadTextLines(Shared + "/bvsparm.cif"));
+        const auto a = AssignOxidationStates(s, table);
+        if (a.outcome != OxidationStateOutcome::Assigned) state.SkipWithError("no assignment");
+        benchmark::DoNotOptimize(a.oxidationNumbers.data());
+    }
+}
+void BM_AssignZeolite(benchmark::State& state)
+{
+    static const auto s = WithoutOxidationNumbers(Shared + "/cif/zeo_MFI.cif");
+    RunAssignment(state, s);
+}
+void BM_AssignLarge(benchmark::State& state)
+{
+    static const auto s = WithoutOxidationNumbers(LargeFile());
+    RunAssignment(state, s);
+}
+
 }  // namespace
 
 BENCHMARK(BM_Typical)->Unit(benchmark::kMillisecond);
@@ -160,4 +207,6 @@ BENCHMARK(BM_ReadLarge)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_LargeSupercell)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_GeometryLargeCations)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_GeometryLargeAnions)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_AssignZeolite)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AssignLarge)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_MAIN();

@@ -1,11 +1,13 @@
 #include "calc/bond_valence.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <optional>
 #include <unordered_map>
 #include <utility>
 
+#include "calc/bond_valence_parameters.hpp"
 #include "input/text_file.hpp"
 #include "model/messages.hpp"
 #include "model/number_text.hpp"
@@ -15,8 +17,6 @@ namespace kavrin {
 
 namespace {
 
-// The first lines of the parameter file are its header and never searched.
-constexpr std::size_t FirstParameterLine = 170;
 // Bond valences below this are left out of Brown's index.
 constexpr extended SmallBondValence = 0.001L;
 // Brown's index of a cation centre uses the common softness b = 0.37 Å.
@@ -39,84 +39,31 @@ std::vector<Species> SplitSpecies(const std::string& composition)
     return out;
 }
 
-// Files write oxidation numbers as "3" or as "3.000"; the parameter table
-// knows only the plain integer, so an integer written with decimals loses
-// them. Anything else (2.27) stays as written and finds nothing.
-std::string KeyValence(const std::string& v)
-{
-    std::size_t i = 0;
-    if (i < v.size() && (v[i] == '-' || v[i] == '+')) ++i;
-    const std::size_t digits = i;
-    while (i < v.size() && v[i] >= '0' && v[i] <= '9') ++i;
-    if (i == digits || i >= v.size() || v[i] != '.' || i + 1 == v.size()) return v;
-    const std::size_t point = i;
-    for (++i; i < v.size(); ++i)
-        if (v[i] != '0') return v;
-    return v.substr(0, point);
-}
-
-std::string PadRight(const std::string& s, std::size_t width)
-{
-    return s.size() >= width ? s : s + std::string(width - s.size(), ' ');
-}
-
-// "Si 4   O  -2": cation symbol in 3, cation valence in 4, anion symbol in
-// 3, anion valence as it stands; longer fields are not cut.
-std::string ParameterKey(const Species& cation, const Species& anion)
-{
-    return PadRight(cation.symbol, 3) + PadRight(KeyValence(cation.valence), 4) + PadRight(anion.symbol, 3) +
-           KeyValence(anion.valence);
-}
-
-struct Parameters {
-    extended Ro = 0, b = 0;
-};
-
-// The parameter lines with every lookup remembered: a structure asks for
-// the same few pairs thousands of times.
-class ParameterTable {
-public:
-    explicit ParameterTable(std::vector<std::string> lines) : lines_(std::move(lines))
-    {
-        // Some published lines separate their columns by tabs.
-        for (auto& line : lines_) line = RepTabs(line);
-    }
-
-    // The first line from index 170 on that holds the key.
-    std::optional<Parameters> Find(const std::string& key)
-    {
-        auto known = found_.find(key);
-        if (known != found_.end()) return known->second;
-        std::optional<Parameters> result;
-        for (std::size_t i = FirstParameterLine; i < lines_.size(); ++i) {
-            if (lines_[i].find(key) == std::string::npos) continue;
-            result = Parameters{xStrToFloat(GetCol(' ', lines_[i], 4)), xStrToFloat(GetCol(' ', lines_[i], 5))};
-            break;
-        }
-        found_.emplace(key, result);
-        return result;
-    }
-
-private:
-    std::vector<std::string> lines_;
-    std::unordered_map<std::string, std::optional<Parameters>> found_;
-};
-
 // Stores the key of a pair while every pair so far was found, so that
-// RoSearch names the first missing pair; returns the parameters if found.
-std::optional<Parameters> LookUp(Model& m, ParameterTable& table, TAtoms& c, const std::string& key)
+// RoSearch names the first pair with no value at all; a pair that took a
+// fallback is noted once for the summary. Returns the parameters if found.
+std::optional<BondValenceParameters> LookUp(Model& m, BondValenceTable& table, TAtoms& c, const Species& cation,
+                                            const Species& anion)
 {
-    if (c.HasBVS) c.RoSearch = key;
-    auto p = table.Find(key);
+    if (c.HasBVS) c.RoSearch = BondValenceKey(cation.symbol, cation.valence, anion.symbol, anion.valence);
+    auto p = table.Find(cation.symbol, cation.valence, anion.symbol, anion.valence, m.StrictBVParameters);
     m.FoundRo = p.has_value();
-    if (!p) c.HasBVS = false;
+    if (!p) {
+        c.HasBVS = false;
+    } else if (p->source != BondValenceSource::Table) {
+        const std::string pair = BondValencePairName(cation.symbol, cation.valence, anion.symbol, anion.valence) +
+                                 (p->source == BondValenceSource::AnyValenceEntry ? " (any-valence entry)"
+                                                                                  : " (Brese & O'Keeffe 1991)");
+        if (std::find(m.EstimatedBVPairs.begin(), m.EstimatedBVPairs.end(), pair) == m.EstimatedBVPairs.end())
+            m.EstimatedBVPairs.push_back(pair);
+    }
     return p;
 }
 
 // Bond valences of a cation centre: every cation species of the site
 // against every anion species of the ligand, weighted by both occupancies;
 // the effective Ro and b are the occupancy-weighted means.
-void CationBVS(Model& m, ParameterTable& table, TAtoms& c)
+void CationBVS(Model& m, BondValenceTable& table, TAtoms& c)
 {
     const std::vector<Species> cations = SplitSpecies(c.RoString);
     for (int j = 1; j <= c.Coor; ++j) {
@@ -125,7 +72,7 @@ void CationBVS(Model& m, ParameterTable& table, TAtoms& c)
         extended s = 0, sumRo = 0, sumB = 0, sumOcc = 0;
         for (const Species& cation : cations) {
             for (const Species& anion : anions) {
-                auto p = LookUp(m, table, c, ParameterKey(cation, anion));
+                auto p = LookUp(m, table, c, cation, anion);
                 if (!p) break;  // the other anions of this cation species are skipped
                 const extended pair = std::exp((p->Ro - R) / p->b);
                 const extended o = xStrToFloat(cation.occupancy) * xStrToFloat(anion.occupancy);
@@ -145,7 +92,7 @@ void CationBVS(Model& m, ParameterTable& table, TAtoms& c)
 // Bond valences of an anion centre: the centre's anion species against the
 // ligand's cation species (the key still names the cation first); the
 // effective Ro and b are those of the last pair found.
-void AnionBVS(Model& m, ParameterTable& table, TAtoms& a)
+void AnionBVS(Model& m, BondValenceTable& table, TAtoms& a)
 {
     const std::vector<Species> anions = SplitSpecies(a.RoString);
     for (int j = 1; j <= a.Coor; ++j) {
@@ -154,7 +101,7 @@ void AnionBVS(Model& m, ParameterTable& table, TAtoms& a)
         extended s = 0;
         for (const Species& anion : anions) {
             for (const Species& cation : cations) {
-                auto p = LookUp(m, table, a, ParameterKey(cation, anion));
+                auto p = LookUp(m, table, a, cation, anion);
                 if (!p) break;  // the other cations for this anion species are skipped
                 const extended pair = std::exp((p->Ro - R) / p->b);
                 const extended o = xStrToFloat(cation.occupancy) * xStrToFloat(anion.occupancy);
@@ -227,8 +174,9 @@ std::vector<std::string> LoadBVSParameters(const Model& m)
 
 void CalculateBVS(Model& m)
 {
-    ParameterTable table(LoadBVSParameters(m));
+    BondValenceTable table(LoadBVSParameters(m));
     m.FoundRo = false;
+    m.EstimatedBVPairs.clear();
     for (int i = 1; i <= m.AClength; ++i) {
         TAtoms& c = m.AC[i];
         c.HasBVS = true;

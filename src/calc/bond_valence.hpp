@@ -1,10 +1,10 @@
 // Bond valences s = exp((Ro - R) / b), bond valence sums, Brown's
 // distortion index and the Global Instability Index.
 //
-// Ro and b of a cation-anion pair come from the parameter file: lines from
-// index 170 on, found by a key such as "Si 4   O  -2" held as a substring,
-// Ro and b in the 5th and 6th blank-separated columns. Mixed sites are
-// handled species by species, weighted by the occupancies.
+// Ro and b of a cation-anion pair come from the parameter file (see
+// bond_valence_parameters.hpp for the key and the fallbacks when the exact
+// key is missing). Mixed sites are handled species by species, weighted by
+// the occupancies.
 #pragma once
 
 #include <string>
@@ -27,8 +27,9 @@ std::string InstalledParameterFile(const std::string& programDir);
 
 // Bond valences deltaBVS, sums BVS, effective parameters effRo/effB and
 // expected distances ExpDist of every asymmetric-unit centre. A centre with
-// a pair missing from the file gets HasBVS false, RoSearch naming the first
-// missing key, and sets NoBVS.
+// a pair with no value at all gets HasBVS false, RoSearch naming the first
+// such key, and sets NoBVS. Pairs that took a fallback are listed in
+// EstimatedBVPairs (none under StrictBVParameters).
 void CalculateBVS(Model& m);
 
 // Number of occurrences of sep in C (a site has this + 1 species for ",").

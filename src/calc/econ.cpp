@@ -159,7 +159,14 @@ void IteratedECoN(Model& m, Messages& msg)
     }
     AverageDistance(m);
     DistortionIndex(m);
-    if (!m.NoBVS) CalculateBVS(m);
+    if (m.NoBVS) return;
+    CalculateBVS(m);
+    if (m.EstimatedBVPairs.empty()) return;
+    std::string summary = "Bond-valence parameters estimated for: ";
+    for (std::size_t i = 0; i < m.EstimatedBVPairs.size(); ++i) summary += (i ? ", " : "") + m.EstimatedBVPairs[i];
+    if (summary == m.ShownBVEstimates) return;
+    m.ShownBVEstimates = summary;
+    msg.Show(summary);
 }
 
 }  // namespace kavrin

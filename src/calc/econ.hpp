@@ -15,7 +15,8 @@ namespace kavrin {
 
 // The whole ECoN stage: weights, zero-weight bonds removed when ExZeroW is
 // set, mean bond lengths, Baur's index, then the bond valence sums unless
-// NoBVS is set.
+// NoBVS is set; the summary of estimated bond-valence parameters is shown
+// through msg once a structure.
 void IteratedECoN(Model& m, Messages& msg);
 
 // Weights, subpolyhedron ECoN and weighted average distances, ECoN, ECoor

@@ -82,6 +82,9 @@ const char* const UsageText =
     "  --bvsparm FILE           bond-valence parameter file (default: bvsparm.cif in\n"
     "                           the working directory, else the file installed with\n"
     "                           the program)\n"
+    "  --strict-bv-parameters   take bond-valence parameters only from the exact\n"
+    "                           entry of the table: no any-valence entry and no\n"
+    "                           Brese & O'Keeffe estimate for pairs without one\n"
     "\n"
     "  --help                   show this text\n"
     "  --version                show the version\n"
@@ -178,6 +181,8 @@ ParseResult ParseArguments(const std::vector<std::string>& args)
             ok = flag(o.nonIterated);
         } else if (arg == "--chardi") {
             ok = flag(o.chardi);
+        } else if (arg == "--strict-bv-parameters") {
+            ok = flag(o.strictBVParameters);
         } else if (arg == "--side") {
             std::string v = value();
             if (v == "cation")
@@ -317,6 +322,7 @@ std::optional<std::string> ApplySettings(const Options& opt, Model& m)
     m.ChardiIT = opt.chardi;
     m.ShowCations = !opt.anionSide;
     m.BVSParmFile = opt.bvsparm;
+    m.StrictBVParameters = opt.strictBVParameters;
     if (opt.bondAngles) m.CalcBonDAngles = *opt.bondAngles;
     if (opt.oppBonds) m.CalcOppBonds = *opt.oppBonds;
     if (opt.dihedralAngles) m.CalcDihAngles = *opt.dihedralAngles;

@@ -26,6 +26,7 @@ struct Options {
     std::string outDir;        // write files here instead of printing
     std::string bvsparm;       // --bvsparm FILE
     std::string block;         // --block NAME: only this data block of each file
+    bool strictBVParameters = false;  // exact table keys only
 
     // Calculation settings given on the command line, as typed.
     std::optional<std::string> maxR, maxH, threshold, mapdImprovement, minDih, maxSplitDist;

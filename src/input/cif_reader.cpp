@@ -669,6 +669,8 @@ void ResetForNewStructure(Model& m, const std::string& path)
     m.SymOpArray.clear();
     m.SymList = false;
     m.NoBVS = false;
+    m.EstimatedBVPairs.clear();
+    m.ShownBVEstimates.clear();
     m.GotMaxLengths = false;
     InitializeRecords(m);
     AtomRecordClear(m);

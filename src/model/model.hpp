@@ -182,6 +182,9 @@ struct Model {
     std::array<int, 4> CustomZone{};  // [1..3]
     int Zone = 0;
     bool FirstBondSpecific = true;
+    // Only the exact keys of the bond-valence table, no estimated pairs
+    // (for comparing with programs that use the table alone).
+    bool StrictBVParameters = false;
 
     // State flags
     bool ShowCations = true;
@@ -206,6 +209,11 @@ struct Model {
     double timeelapsed1 = 0, timeelapsed2 = 0, timeelapsed3 = 0;
     int maxlenbondAC = 0, maxlensymAC = 0, maxlenlabelAC = 0;
     int maxlenbondAA = 0, maxlenlabelAA = 0, maxlensymAA = 0;
+    // Pairs whose bond-valence parameters were not in the table under
+    // their exact key, named with the fallback taken ("Ag1+ Br1- (any-valence
+    // entry)"); and the summary last shown, so it is shown once a structure.
+    std::vector<std::string> EstimatedBVPairs;
+    std::string ShownBVEstimates;
 
     // Reports: the kind built last (1..8) and the iterations line of the
     // header, set by the front end before a charge-distribution report.

@@ -197,6 +197,10 @@ void TBondsDialog::BuildControls()
 
     IteratedECONCheckBox = NewCheckBox(this, "IteratedECONCheckBox", " Use iterated weighted average distance", true);
     ChardiCheckBox = NewCheckBox(this, "ChardiCheckBox", " Use CHARDI2015 iteration method", false);
+    StrictBVCheckBox = NewCheckBox(this, "StrictBVCheckBox",
+                                   " Bond-valence parameters only from exact entries of the table", false);
+    StrictBVCheckBox->setToolTip(
+        QStringLiteral("Pairs without their own entry get no any-valence entry and no Brese & O'Keeffe estimate."));
 
     // Ideal polyhedron.
     GroupBox3 = new QGroupBox(QStringLiteral(" Approximation of ideal polyhedron"), this);
@@ -286,6 +290,7 @@ void TBondsDialog::BuildControls()
     right->addWidget(EndIterationGB);
     right->addWidget(IteratedECONCheckBox);
     right->addWidget(ChardiCheckBox);
+    right->addWidget(StrictBVCheckBox);
     right->addWidget(GroupBox3);
     right->addWidget(GroupBox4);
     right->addWidget(GroupBox5);
@@ -355,6 +360,7 @@ void TBondsDialog::FormShow()
     ExcludeCheckBox->setChecked(m.ExZeroW);
     IteratedECONCheckBox->setChecked(!m.NonIt);
     ChardiCheckBox->setChecked(m.ChardiIT);
+    StrictBVCheckBox->setChecked(m.StrictBVParameters);
     BondAnglesCB->setChecked(m.CalcBonDAngles);
     OpposingBondsCB->setChecked(m.CalcOppBonds);
     DihedralAnglesCB->setChecked(m.CalcDihAngles);
@@ -626,6 +632,7 @@ bool TBondsDialog::CheckAndTakeOver()
     m.ExZeroW = ExcludeCheckBox->isChecked();
     m.NonIt = !IteratedECONCheckBox->isChecked();
     m.ChardiIT = ChardiCheckBox->isChecked();
+    m.StrictBVParameters = StrictBVCheckBox->isChecked();
     m.CalcBonDAngles = BondAnglesCB->isChecked();
     m.CalcOppBonds = OpposingBondsCB->isChecked();
     m.CalcDihAngles = DihedralAnglesCB->isChecked();

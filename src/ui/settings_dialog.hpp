@@ -1,7 +1,7 @@
 // The dialog "Calculation settings": how coordination spheres are limited
 // (global radii, the bond-type table, or per-polyhedron thresholds set in
 // the coordination editor), how the charge-distribution iteration ends, the
-// ECoN and CHARDI2015 options, the optional geometry calculations and the
+// ECoN and CHARDI2015 options, the strict bond-valence parameter lookup, the optional geometry calculations and the
 // opposing-bond settings.
 //
 // A new dialog is made for every use and shows what the model holds. OK
@@ -111,6 +111,7 @@ private:
     QLineEdit* MAPDImprovEdit = nullptr;
     QCheckBox* IteratedECONCheckBox = nullptr;
     QCheckBox* ChardiCheckBox = nullptr;
+    QCheckBox* StrictBVCheckBox = nullptr;
     QGroupBox* GroupBox3 = nullptr;
     QLineEdit* MinDihEdit = nullptr;
     QLineEdit* MaxSplitDistEdit = nullptr;

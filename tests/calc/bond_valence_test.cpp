@@ -120,9 +120,9 @@ TEST(BondValence, SumsOfHandBuiltSites)
     }
 }
 
-// A pair missing from the file: the centre has no BVS (the pairs found
-// still sum up), RoSearch names the first missing key, NoBVS is set, and
-// the other centre keeps its values.
+// A pair missing from the file under the strict lookup: the centre has no
+// BVS (the pairs found still sum up), RoSearch names the first missing key,
+// NoBVS is set, and the other centre keeps its values.
 TEST(BondValence, MissingPairs)
 {
     struct Case {
@@ -151,6 +151,7 @@ TEST(BondValence, MissingPairs)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Model m = WithCentre(c.side, Centre(c.RoString, 0, c.bonds), file);
+        m.StrictBVParameters = true;
         const Side other = c.side == Side::Cation ? Side::Anion : Side::Cation;
         m.Records(other)[1] = other == Side::Cation ? Centre("Ti 4 1.000", 4, {{1.8L, "O  -2 1.000"}})
                                                     : Centre("O  -2 1.000", -2, {{1.8L, "Ti 4 1.000"}});
@@ -168,6 +169,62 @@ TEST(BondValence, MissingPairs)
         EXPECT_NEAR(a.BVS, sum, 1e-15L);
         EXPECT_TRUE(m.Records(other)[1].HasBVS);
         EXPECT_NEAR(m.Records(other)[1].BVS, 1, 1e-15L);
+    }
+}
+
+// Without the exact key: the table's any-valence entry (cation state 9),
+// then Brese & O'Keeffe's Ro from r and c per element (hand-calculated
+// below), b = 0.37; the strict lookup takes neither. Each pair that took a
+// fallback is named once, in the order met.
+TEST(BondValence, ParameterFallbacks)
+{
+    struct Case {
+        const char* name;
+        std::string RoString, ligand;
+        long double R;
+        bool strict;
+        long double Ro, b;  // Ro 0: no value at all
+        std::vector<std::string> estimated;
+    };
+    const std::vector<Case> cases = {
+        {"exact key before the any-valence entry", "Ag 1 1.000", "Br -1 1.000", 2.5L, false, 2.10L, 0.37L, {}},
+        {"any-valence entry", "Ag 1 1.000", "I  -1 1.000", 2.7L, false, 2.38L, 0.37L,
+         {"Ag1+ I1- (any-valence entry)"}},
+        {"any-valence entry before the estimate", "Cu 2.27 1.000", "O  -2 1.000", 1.95L, false, 1.70L, 0.37L,
+         {"Cu2.27+ O2- (any-valence entry)"}},
+        // r, c: Ti 1.27, 1.32; S 1.03, 2.35; Mg 1.21, 1.23; N 0.72, 2.61; Fe 1.16, 1.64; Cl 0.99, 2.74.
+        {"estimate Ti-S", "Ti 4 1.000", "S  -2 1.000", 2.40L, false, 2.252904413L, 0.37L,
+         {"Ti4+ S2- (Brese & O'Keeffe 1991)"}},
+        {"estimate Mg-N", "Mg 2 1.000", "N  -3 1.000", 2.10L, false, 1.863631509L, 0.37L,
+         {"Mg2+ N3- (Brese & O'Keeffe 1991)"}},
+        {"estimate Fe-Cl, valence written with decimals", "Fe 3.000 1.000", "Cl -1 1.000", 2.30L, false,
+         2.115068391L, 0.37L, {"Fe3+ Cl1- (Brese & O'Keeffe 1991)"}},
+        {"no element data: no value", "NH 1 1.000", "Cl -1 1.000", 3.0L, false, 0, 0, {}},
+        {"strict: any-valence entry not taken", "Ag 1 1.000", "I  -1 1.000", 2.7L, true, 0, 0, {}},
+        {"strict: no estimate", "Ti 4 1.000", "S  -2 1.000", 2.40L, true, 0, 0, {}},
+    };
+    const fs::path dir = TestDir("fallbacks");
+    const std::string file = WriteParameters(dir / "p.cif", {
+        "Ag 1   Br -1    2.100    0.370    x",
+        "Ag 9   Br -1    2.220    0.370    x",
+        "Ag 9   I  -1    2.380    0.370    x",
+        "Cu 9   O  -2    1.700    0.370    x",
+    });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Model m = WithCentre(Side::Cation, Centre(c.RoString, 0, {{c.R, c.ligand}, {c.R, c.ligand}}), file);
+        m.StrictBVParameters = c.strict;
+        CalculateBVS(m);
+        const TAtoms& a = m.AC[1];
+        EXPECT_EQ(m.EstimatedBVPairs, c.estimated);
+        if (c.Ro == 0) {
+            EXPECT_FALSE(a.HasBVS);
+            continue;
+        }
+        ASSERT_TRUE(a.HasBVS);
+        EXPECT_NEAR(a.BVS, 2 * std::exp((c.Ro - c.R) / c.b), 1e-8L);
+        EXPECT_NEAR(a.effRo[1], c.Ro, 1e-8L);
+        EXPECT_NEAR(a.effB[1], c.b, 1e-15L);
     }
 }
 
@@ -192,6 +249,7 @@ TEST(BondValence, ParameterLinesAreSearchedFromIndex170)
         SCOPED_TRACE(c.name);
         const std::string file = WriteParameters(dir / "p.cif", c.lines, c.header);
         Model m = WithCentre(Side::Cation, Centre("Ti 4 1.000", 4, {{1.8L, "O  -2 1.000"}}), file);
+        m.StrictBVParameters = true;
         CalculateBVS(m);
         EXPECT_EQ(m.AC[1].HasBVS, c.found);
         EXPECT_NEAR(m.AC[1].BVS, c.found ? 1 : 0, 1e-15L);
@@ -435,6 +493,7 @@ TEST(BondValence, RealStructuresWithThePublishedTable)
         RecordedMessages msg;
         OpenCifFile(m, SharedData() + "/cif/" + c.file, msg);
         m.BVSParmFile = table;
+        m.StrictBVParameters = true;
         int ci = 1;
         while (ci <= m.AClength && m.AC[ci].Atomlabel != c.cation) ++ci;
         ASSERT_LE(ci, m.AClength);

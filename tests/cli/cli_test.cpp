@@ -187,6 +187,32 @@ TEST_F(Cli, SummaryReportsMatchHandCheckedGoldens)
     }
 }
 
+// Zinc blende has no Zn-S entry in the shipped table: by default its bond
+// valences take Brese & O'Keeffe's estimate, said once on stderr; strictly
+// they are missing, as the detailed report says.
+TEST_F(Cli, EstimatedBondValenceParameters)
+{
+    CifParts zns;
+    zns.cell = "_cell_length_a 5.41\n_cell_length_b 5.41\n_cell_length_c 5.41\n"
+               "_cell_angle_alpha 90\n_cell_angle_beta 90\n_cell_angle_gamma 90\n";
+    zns.sites = "Zn1 Zn2+ 0.0 0.0 0.0 1.0\nZn2 Zn2+ 0.0 0.5 0.5 1.0\nZn3 Zn2+ 0.5 0.0 0.5 1.0\n"
+                "Zn4 Zn2+ 0.5 0.5 0.0 1.0\nS1 S2- 0.25 0.25 0.25 1.0\nS2 S2- 0.25 0.75 0.75 1.0\n"
+                "S3 S2- 0.75 0.25 0.75 1.0\nS4 S2- 0.75 0.75 0.25 1.0\n";
+    const std::string file = "'" + Write("zns.cif", zns.Text()).string() + "'";
+    const std::string missing = "Ro and b parameters for Zn 2   S  -2 not found";
+
+    CliRun estimated = RunCli("--detailed " + file);
+    EXPECT_EQ(estimated.status, 0);
+    EXPECT_EQ(estimated.err, "Bond-valence parameters estimated for: Zn2+ S2- (Brese & O'Keeffe 1991)\n");
+    EXPECT_EQ(estimated.out.find(missing), std::string::npos);
+    EXPECT_EQ(estimated.out.find("BVS-derived formula:       n/a"), std::string::npos);
+
+    CliRun strict = RunCli("--detailed --strict-bv-parameters " + file);
+    EXPECT_EQ(strict.status, 0);
+    EXPECT_EQ(strict.err, "");
+    EXPECT_NE(strict.out.find(missing), std::string::npos);
+}
+
 TEST_F(Cli, CsvAndFilesCarryBomAndCrLf)
 {
     const std::string cif = std::string(KAVRIN_SOURCE_DIR) + "/examples/rutile.cif";

@@ -638,6 +638,7 @@ TEST(DetailedReport, CalculatedHeteroligandPolyhedronWithoutParameters)
     ASSERT_EQ(Read(m, cif.Text()), "");
     m.MaxR = 2.5;
     m.BVSParmFile = parameters.string();
+    m.StrictBVParameters = true;  // Al-F would otherwise take an estimate
     RecordedMessages msg;
     ASSERT_TRUE(Calculate(m, msg));
     const auto lines = DetCatList(m, false, msg);

@@ -209,6 +209,7 @@ private slots:
     void saveAsOffersTheKindsFiltersAndWritesTheChosenEntry_data();
     void saveAsOffersTheKindsFiltersAndWritesTheChosenEntry();
     void faceLimitKeepsTheChargeDistributionView();
+    void estimatedParametersAreNamedOncePerStructure();
     void messagesEndCommandsAndLeaveTheWindowUsable();
     void severalStructuresAskWhichToOpen();
     void settingsAboutAndQuit();
@@ -390,7 +391,11 @@ void MainWindowTest::paneEqualsCliReport()
     s.Click("CalculateButton");
     if (anions) s.Click("ShowXCenteredButton");
     if (geometry) s.Click("PolGeomButton");
-    QVERIFY2(s.dialogs.messages.isEmpty(), qPrintable(s.dialogs.messages.join('\n')));
+    // Pairs without an entry in the shipped table (gypsum's H-O) are named
+    // once for the structure, however often it is calculated.
+    const QStringList estimated = s.dialogs.messages.filter(QStringLiteral("Bond-valence parameters estimated for: "));
+    QVERIFY(estimated.size() <= 1);
+    QVERIFY2(s.dialogs.messages.size() == estimated.size(), qPrintable(s.dialogs.messages.join('\n')));
 
     QStringList args;
     if (anions) args << QStringLiteral("--side") << QStringLiteral("anion");
@@ -620,6 +625,29 @@ void MainWindowTest::saveAsOffersTheKindsFiltersAndWritesTheChosenEntry()
     if (entry > 1) QVERIFY(Slurp(target).find(sep) != std::string::npos);
 }
 
+// The cube's Th-O pair is not in the shipped table: its estimate is named
+// at the first calculation of the structure, not at the next one, and again
+// when the structure is opened anew.
+void MainWindowTest::estimatedParametersAreNamedOncePerStructure()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString file = dir.filePath(QStringLiteral("cube.cif"));
+    std::ofstream(file.toStdString()) << RowsOf36Cif;
+    const QString named = QStringLiteral("Bond-valence parameters estimated for: Th4+ O2- (Brese & O'Keeffe 1991)");
+
+    Session s;
+    QVERIFY(s.Open(file));
+    s.Click("CalculateButton");
+    s.Click("ShowXCenteredButton");
+    QCOMPARE(s.dialogs.messages.first(), named);
+    QCOMPARE(s.dialogs.messages.count(named), 1);  // the anion side adds second-sphere warnings of its own
+    QVERIFY(s.Open(file));
+    s.Click("CalculateButton");
+    QCOMPARE(s.dialogs.messages.count(named), 2);
+    QCOMPARE(s.dialogs.messages.last(), named);
+}
+
 void MainWindowTest::faceLimitKeepsTheChargeDistributionView()
 {
     QTemporaryDir dir;
@@ -635,7 +663,8 @@ void MainWindowTest::faceLimitKeepsTheChargeDistributionView()
     s.Click("PolGeomButton");
     QCOMPARE(
         s.dialogs.messages,
-        QStringList{"The number of polyhedral faces for Th1 exceeds limit. Reduce coordination radius threshold."});
+        (QStringList{"Bond-valence parameters estimated for: Th4+ O2- (Brese & O'Keeffe 1991)",
+                     "The number of polyhedral faces for Th1 exceeds limit. Reduce coordination radius threshold."}));
     QCOMPARE(s.State(), state);
     QVERIFY(!s.M().ShowingPolGeom);
     QCOMPARE(s.PaneText(), report);

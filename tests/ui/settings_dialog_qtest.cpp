@@ -322,7 +322,7 @@ void SettingsDialogTest::okTakesEverySettingOver()
     d.Set("MinDihEdit", "160");
     d.Set("MaxSplitDistEdit", "0.5");
     for (const char* box : {"NearestCheckBox", "ExcludeCheckBox", "IteratedECONCheckBox", "ChardiCheckBox",
-                            "BondAnglesCB", "OpposingBondsCB", "DihedralAnglesCB", "DistanceCentralAtomsCB",
+                            "StrictBVCheckBox", "BondAnglesCB", "OpposingBondsCB", "DihedralAnglesCB", "DistanceCentralAtomsCB",
                             "InterligandDistancesCB", "Averages32CB", "OB67CheckBox"})
         d.Check(box)->click();
     d.Zone(1)->click();
@@ -346,7 +346,7 @@ void SettingsDialogTest::okTakesEverySettingOver()
     QCOMPARE(m.MinDih, 160.0);
     QCOMPARE(m.MaxSDist, 0.5);
     // Every box was clicked once: each setting is the opposite of its start.
-    QVERIFY(m.NearestLimit && m.ExZeroW && m.NonIt && m.ChardiIT && m.CalcOppBonds);
+    QVERIFY(m.NearestLimit && m.ExZeroW && m.NonIt && m.ChardiIT && m.StrictBVParameters && m.CalcOppBonds);
     QVERIFY(!m.CalcBonDAngles && !m.CalcDihAngles && !m.CalcDistCentAtom && !m.CalcIntLigands && !m.Calc32Averages &&
             !m.OB67);
     QVERIFY(!m.AutoZone);
