@@ -137,7 +137,7 @@ private:
 
 // The cell translations one search (GetDistances or GetGenDistances, with
 // its nearest-atom pass) may examine. Real structures need ten million
-// at most; a cell that is valid but given by a very oblique basis, or an
+// at most (MaxSearchTranslations); a cell that is valid but given by a very oblique basis, or an
 // absurd radius, would otherwise make the search scan billions of empty
 // translations for hours. Spending past the budget ends the command.
 class TranslationBudget {

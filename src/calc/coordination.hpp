@@ -19,8 +19,8 @@ extended CalcDistance(const Model& m, extended X1, extended Y1, extended Z1, ext
 
 // The most cell translations (centre, ligand, translation) one search may
 // examine: the structures of the test collection need at most about 12 000,
-// one of 100 000 sites about 10 million; 2e8 take some seconds.
-constexpr unsigned long long MaxSearchTranslations = 200'000'000ULL;
+// one of 100 000 sites some ten million; 5e7 take about two seconds.
+constexpr unsigned long long MaxSearchTranslations = 50'000'000ULL;
 
 // Bond lists of the asymmetric-unit centres (anion-centred pass, then
 // cation-centred pass). A failure is shown through msg, leaves
