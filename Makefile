@@ -1,10 +1,15 @@
 # make run   - install what is missing, build, run kavrin-cli on a bundled example
 # make test  - the same set-up, then every test (also under ASan + UBSan)
+# make fuzz  - the libFuzzer targets (clang, ASan + UBSan) in build-fuzz/;
+#              make fuzz-run FUZZ_SECONDS=N runs each for N seconds
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 300
+FUZZ_CXX   ?= clang++-14
 JOBS       ?= 2
 
-.PHONY: all setup build build-asan run gui test test-release test-asan bench clean
+.PHONY: all setup build build-asan run gui test test-release test-asan bench fuzz fuzz-run clean
 
 all: build
 
@@ -44,5 +49,21 @@ bench: setup
 	cmake --build build-bench -j $(JOBS) --target kavrin_bench
 	./build-bench/kavrin_bench
 
+# Not part of make test: clang and its fuzzer runtime are installed here.
+fuzz:
+	@bash tools/setup-fuzz.sh
+	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=$(FUZZ_CXX) \
+	  -DKAVRIN_FUZZ=ON -DKAVRIN_TESTS=OFF -DKAVRIN_GUI=OFF
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_cif_reader fuzz_calculation
+
+# Each target in turn; new inputs go to $(FUZZ_BUILD)/corpus-*, faults to
+# $(FUZZ_BUILD)/crash-* (or timeout-*, oom-*).
+fuzz-run: fuzz
+	for t in cif_reader calculation; do \
+	  mkdir -p $(FUZZ_BUILD)/corpus-$$t && \
+	  ./$(FUZZ_BUILD)/fuzz_$$t -dict=fuzz/cif.dict -max_total_time=$(FUZZ_SECONDS) -timeout=20 \
+	    -rss_limit_mb=4096 -artifact_prefix=$(FUZZ_BUILD)/ $(FUZZ_BUILD)/corpus-$$t examples || exit 1; \
+	done
+
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) build-bench
+	rm -rf $(BUILD) $(ASAN_BUILD) build-bench $(FUZZ_BUILD)

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <optional>
 #include <string>
@@ -134,6 +135,30 @@ private:
     std::array<int, 3> limit_{1, 1, 1};
 };
 
+// The cell translations one search (GetDistances or GetGenDistances, with
+// its nearest-atom pass) may examine. Real structures need ten million
+// at most (MaxSearchTranslations); a cell that is valid but given by a very oblique basis, or an
+// absurd radius, would otherwise make the search scan billions of empty
+// translations for hours. Spending past the budget ends the command.
+class TranslationBudget {
+public:
+    // Takes the translations of the box lo..hi; fails once none are left.
+    void Spend(Model& m, const int lo[3], const int hi[3])
+    {
+        std::uint64_t n = 1;
+        for (int k = 0; k < 3; ++k) n *= static_cast<std::uint64_t>(hi[k] - lo[k] + 1);
+        if (n > left_) {
+            m.IsCoordination = false;
+            Fail("The coordination search needs too many cell translations for this unit cell; "
+                 "use a reduced cell or a smaller coordination radius.");
+        }
+        left_ -= n;
+    }
+
+private:
+    std::uint64_t left_ = MaxSearchTranslations;
+};
+
 // Fractional coordinates of records 1 .. n side by side, for the prefilter.
 struct Positions {
     Positions(const Seq<TAtoms>& records, int n)
@@ -196,7 +221,7 @@ extended RunRadius(const Model& m)
 
 // Nearest := the shortest distance above 1.0 A from each centre to an image
 // of a candidate of the same kind, 999 when there is none.
-void GetNearest(Model& m, const CellSearch& cells, extended R)
+void GetNearest(Model& m, const CellSearch& cells, extended R, TranslationBudget& budget)
 {
     const Metric g = CellMetric(m);
     auto side = [&](Seq<TAtoms>& records, int centres, int candidates) {
@@ -220,6 +245,7 @@ void GetNearest(Model& m, const CellSearch& cells, extended R)
                     const bool any = cells.Ranges(reach, cx, cy, cz, at.x[j], at.y[j], at.z[j], lo, hi, full);
                     if (!full) skipped = true;
                     if (!any) continue;
+                    budget.Spend(m, lo, hi);
                     const TAtoms& l = records[j];
                     for (int tx = lo[0]; tx <= hi[0]; ++tx)
                         for (int ty = lo[1]; ty <= hi[1]; ++ty)
@@ -301,7 +327,7 @@ struct Pass {
 
 // Returns false after a reported failure.
 bool RunPass(Model& m, Messages& msg, const Pass& pass, const CellSearch& cells,
-             const std::optional<BondTypeRadii>& bondTypes)
+             const std::optional<BondTypeRadii>& bondTypes, TranslationBudget& budget)
 {
     const bool anionCentred = pass.centreSide == Side::Anion;
     Seq<TAtoms>& centres = m.Records(pass.centreSide);
@@ -363,6 +389,7 @@ bool RunPass(Model& m, Messages& msg, const Pass& pass, const CellSearch& cells,
             int lo[3], hi[3];
             bool full = false;
             if (!cells.Ranges(reach, cx, cy, cz, at.x[j], at.y[j], at.z[j], lo, hi, full)) continue;
+            budget.Spend(m, lo, hi);
             TAtoms& ligand = ligands[j];
             for (int tx = lo[0]; tx <= hi[0]; ++tx)
                 for (int ty = lo[1]; ty <= hi[1]; ++ty)
@@ -445,7 +472,8 @@ void Distances(Model& m, Messages& msg, bool generated)
 
     const extended R = RunRadius(m);
     CellSearch cells(m, R);
-    if (m.NearestLimit) GetNearest(m, cells, R);
+    TranslationBudget budget;
+    if (m.NearestLimit) GetNearest(m, cells, R, budget);
     // GetNearest may have raised the per-centre radii of ThresOption 2.
     cells.SetRadius(std::max(R, RunRadius(m)));
 
@@ -460,7 +488,7 @@ void Distances(Model& m, Messages& msg, bool generated)
     const Pass anions{Side::Anion, generated ? m.AAlength + 1 : 1, generated ? m.TotAALength : m.AAlength, generated};
     const Pass cations{Side::Cation, generated ? m.AClength + 1 : 1, generated ? m.TotACLength : m.AClength,
                        generated};
-    if (!RunPass(m, msg, anions, cells, bondTypes) || !RunPass(m, msg, cations, cells, bondTypes))
+    if (!RunPass(m, msg, anions, cells, bondTypes, budget) || !RunPass(m, msg, cations, cells, bondTypes, budget))
         m.IsCoordination = false;
 }
 

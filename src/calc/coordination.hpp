@@ -17,9 +17,16 @@ namespace kavrin {
 extended CalcDistance(const Model& m, extended X1, extended Y1, extended Z1, extended X2, extended Y2,
                       extended Z2);
 
+// The most cell translations (centre, ligand, translation) one search may
+// examine: the structures of the test collection need at most about 12 000,
+// one of 100 000 sites some ten million; 5e7 take about two seconds.
+constexpr unsigned long long MaxSearchTranslations = 50'000'000ULL;
+
 // Bond lists of the asymmetric-unit centres (anion-centred pass, then
 // cation-centred pass). A failure is shown through msg, leaves
 // IsCoordination false and ends the routine; the lists keep what was built.
+// A search past MaxSearchTranslations leaves IsCoordination false and ends
+// the command (CommandError).
 void GetDistances(Model& m, Messages& msg);
 
 // The same for the symmetry-generated centres. Leaves IsCoordination as

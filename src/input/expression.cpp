@@ -182,6 +182,12 @@ int TCalcExpress::getlex()
             }
             Lex = s.substr(start - 1, Pos - start);
             code = kNumber;
+            // A number beyond the range of the arithmetic (1e5000, 1e-5000)
+            // has no value to compute with: it fails here rather than
+            // evaluating as 0.
+            long double value = 0;
+            const auto [ptr, ec] = std::from_chars(Lex.data(), Lex.data() + Lex.size(), value);
+            if (ec != std::errc{} || ptr != Lex.data() + Lex.size()) Error("Number out of range.");
         } else if (isLetter(c) || c == '_') {
             const int start = Pos;
             while (isLetter(at(Pos)) || isDigit(at(Pos)) || at(Pos) == '_') ++Pos;

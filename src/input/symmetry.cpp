@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <vector>
 
@@ -49,6 +50,10 @@ extended IntoCell(extended v, extended shift)
     return v;
 }
 
+// The largest operator coordinate whose fraction keeps the decimals the
+// duplicate test compares (long double holds 19 digits).
+constexpr extended MaxOperatorCoordinate = 1e9L;
+
 // One coordinate formula of an operator, parsed once and evaluated for
 // every site: the variables are those of x, y, z that occur in it, found
 // whatever their case (-X+1/2 means -x+1/2).
@@ -75,11 +80,17 @@ public:
         if (!ce_.HasTree()) Fail("Invalid symmetry operator: " + op_);
         std::vector<extended> values;
         for (int i : axes_) values.push_back(xStrToFloat(xFloatToStr(coords[i])));
+        extended v = 0;
         try {
-            return ce_.calc(values);
+            v = ce_.calc(values);
         } catch (const ExpressionError&) {
             Fail("Invalid symmetry operator: " + op_);
         }
+        // A real operator moves a site by a few cells at most. Far beyond that
+        // (x*1e300, x+1e400) the fraction of the coordinate, which places the
+        // image in the cell, is no longer held.
+        if (!(std::fabs(v) < MaxOperatorCoordinate)) Fail("Invalid symmetry operator: " + op_);
+        return v;
     }
 
 private:
@@ -130,13 +141,81 @@ extended CoordTolerance(int nd)
 // The first 7 characters of a coordinate text, as compared by the duplicate test.
 std::string First7(const std::string& s) { return s.substr(0, 7); }
 
+// Bounds far below any real structure: the smallest real cells (primitive
+// cells of metals and diamond, solid hydrogen even under pressure) hold
+// more than 10 A^3 and repeat no closer than about 2.5 A. A cell below them
+// holds no atoms, and a nearly flat or tiny one would make the coordination
+// search scan millions of cell translations.
+constexpr extended MinCellVolume = 0.5L;         // A^3
+constexpr extended MinLatticeTranslation = 0.5L;  // A
+
+using Vector = std::array<extended, 3>;
+
+extended Dot(const Vector& u, const Vector& v) { return u[0] * v[0] + u[1] * v[1] + u[2] * v[2]; }
+
+// The length of the shortest lattice vector. An oblique basis can hide a
+// short translation behind long edges (a = b = 100 A at 0.1 degrees are
+// 0.17 A apart), so the basis is first reduced: each vector loses the
+// nearest whole multiple of every other until none gets shorter, and then
+// the shortest of the combinations with coefficients -1, 0, 1 is the
+// shortest vector of the lattice.
+extended ShortestLatticeVector(std::array<Vector, 3> v)
+{
+    for (int round = 0; round < 10000; ++round) {
+        bool changed = false;
+        for (std::size_t i = 0; i < 3; ++i)
+            for (std::size_t j = 0; j < 3; ++j) {
+                if (i == j) continue;
+                const extended jj = Dot(v[j], v[j]);
+                const extended q = std::round(Dot(v[i], v[j]) / jj);
+                if (!std::isfinite(q)) return std::numeric_limits<extended>::quiet_NaN();
+                if (q == 0) continue;
+                Vector w{v[i][0] - q * v[j][0], v[i][1] - q * v[j][1], v[i][2] - q * v[j][2]};
+                if (!(Dot(w, w) < Dot(v[i], v[i]))) continue;
+                v[i] = w;
+                changed = true;
+            }
+        if (!changed) break;
+    }
+    extended shortest = std::numeric_limits<extended>::infinity();
+    for (int i = -1; i <= 1; ++i)
+        for (int j = -1; j <= 1; ++j)
+            for (int k = -1; k <= 1; ++k) {
+                if (i == 0 && j == 0 && k == 0) continue;
+                Vector w{};
+                for (std::size_t n = 0; n < 3; ++n) w[n] = i * v[0][n] + j * v[1][n] + k * v[2][n];
+                shortest = std::min(shortest, std::sqrt(Dot(w, w)));
+            }
+    return shortest;
+}
+
+// A cell of finite positive edges and angles strictly between 0 and 180
+// degrees that spans a volume and repeats atoms no closer than real
+// structures do. A value that is no number, or that overflows, fails.
+bool CellCanHoldAtoms(extended a, extended b, extended c, extended alpha, extended beta, extended gamma)
+{
+    for (extended angle : {alpha, beta, gamma})
+        if (!(angle > 0 && angle < 180)) return false;
+    if (!(a > 0 && b > 0 && c > 0)) return false;
+    const extended ca = std::cos(alpha * Pi / 180), cb = std::cos(beta * Pi / 180), cg = std::cos(gamma * Pi / 180);
+    const extended sg = std::sin(gamma * Pi / 180);
+    const extended vol2 = 1 - ca * ca - cb * cb - cg * cg + 2 * ca * cb * cg;
+    if (!(vol2 > 0 && sg > 0)) return false;
+    const extended volume = a * b * c * std::sqrt(vol2);
+    if (!(std::isfinite(volume) && volume >= MinCellVolume)) return false;
+    // The edges in the Cartesian frame of TransformationMatrix.
+    const std::array<Vector, 3> basis{Vector{a, 0, 0}, Vector{b * cg, b * sg, 0},
+                                      Vector{c * cb, c * (ca - cb * cg) / sg, volume / (a * b * sg)}};
+    return ShortestLatticeVector(basis) >= MinLatticeTranslation;
+}
+
 }  // namespace
 
 void PrepareUnitCell(Model& m)
 {
     auto value = [](const std::string& text) {
         auto v = TryStrToFloat(text);
-        if (!v) Fail("Invalid unit-cell parameters.");
+        if (!v || !std::isfinite(*v)) Fail("Invalid unit-cell parameters.");
         return *v;
     };
     m.va = value(m.a);
@@ -148,13 +227,7 @@ void PrepareUnitCell(Model& m)
     m.ralpha = m.valpha * Pi / 180;
     m.rbeta = m.vbeta * Pi / 180;
     m.rgamma = m.vgamma * Pi / 180;
-    // A cell with a non-positive edge or angles that span no volume has no
-    // Cartesian frame.
-    extended ca = std::cos(m.ralpha), cb = std::cos(m.rbeta), cg = std::cos(m.rgamma);
-    extended vol2 = 1 - ca * ca - cb * cb - cg * cg + 2 * ca * cb * cg;
-    extended volume = m.va * m.vb * m.vc * std::sqrt(vol2);
-    if (!(m.va > 0 && m.vb > 0 && m.vc > 0 && vol2 > 0 && std::sin(m.rgamma) != 0 && std::isfinite(volume)))
-        Fail("Invalid unit-cell parameters.");
+    if (!CellCanHoldAtoms(m.va, m.vb, m.vc, m.valpha, m.vbeta, m.vgamma)) Fail("Invalid unit-cell parameters.");
 }
 
 void TransformationMatrix(Model& m)

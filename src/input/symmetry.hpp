@@ -12,7 +12,10 @@
 
 namespace kavrin {
 
-// Cell texts to numbers; angles also in radians.
+// Cell texts to numbers; angles also in radians. A cell that cannot hold
+// atoms (a value that is no finite number, an angle outside (0, 180), no
+// volume, or a volume or shortest translation far below any real
+// structure) ends the command with "Invalid unit-cell parameters.".
 void PrepareUnitCell(Model& m);
 // Fills TM (fractional to Cartesian) and its inverse TMT.
 void TransformationMatrix(Model& m);

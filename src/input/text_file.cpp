@@ -1,9 +1,8 @@
 #include "input/text_file.hpp"
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
-#include <sstream>
 
 #include "model/messages.hpp"
 
@@ -80,14 +79,33 @@ std::vector<std::string> SplitTextLines(const std::string& bytes)
 
 std::vector<std::string> ReadTextLines(const std::string& path)
 {
+    namespace fs = std::filesystem;
+    // Only a regular file has an end: a directory cannot be read as text,
+    // /dev/zero would be read until memory runs out, and opening a FIFO
+    // waits for a writer that may never come.
     std::error_code ec;
-    std::ifstream in;
-    if (!std::filesystem::is_directory(path, ec)) in.open(path, std::ios::binary);
+    const fs::file_status status = fs::status(path, ec);
+    if (!fs::exists(status)) Fail("Cannot open the file " + path + ".");
+    if (!fs::is_regular_file(status)) Fail("Cannot open the file " + path + ": it is not a regular file.");
+    const std::string tooLarge = "Cannot open the file " + path + ": it is larger than " +
+                                 std::to_string(MaxTextFileBytes >> 30) + " GB.";
+    const std::uintmax_t size = fs::file_size(path, ec);
+    if (!ec && size > MaxTextFileBytes) Fail(tooLarge);
+
+    std::ifstream in(path, std::ios::binary);
     if (!in.is_open()) Fail("Cannot open the file " + path + ".");
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
+    // Read in blocks, so a file that grows while it is read (or reports no
+    // size) still stops at the limit.
+    std::string bytes;
+    if (!ec) bytes.reserve(static_cast<std::size_t>(size));
+    std::vector<char> block(std::size_t{1} << 20);
+    while (in) {
+        in.read(block.data(), static_cast<std::streamsize>(block.size()));
+        bytes.append(block.data(), static_cast<std::size_t>(in.gcount()));
+        if (bytes.size() > MaxTextFileBytes) Fail(tooLarge);
+    }
     if (in.bad()) Fail("Cannot read the file " + path + ".");
-    return SplitTextLines(bytes.str());
+    return SplitTextLines(bytes);
 }
 
 }  // namespace kavrin

@@ -3,6 +3,7 @@
 // single-byte Western text (Latin-1 / Windows-1252).
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -11,8 +12,12 @@ namespace kavrin {
 // The lines of a text held in memory, decoded as above.
 std::vector<std::string> SplitTextLines(const std::string& bytes);
 
-// The lines of a file; a file that cannot be read ends the command with a
-// message naming it.
+// Files above this size are refused; no structure or table comes near it.
+constexpr std::uintmax_t MaxTextFileBytes = std::uintmax_t{1} << 30;
+
+// The lines of a file; a file that cannot be read, is no regular file
+// (a directory, a device, a FIFO) or is larger than MaxTextFileBytes ends
+// the command with a message naming it.
 std::vector<std::string> ReadTextLines(const std::string& path);
 
 }  // namespace kavrin

@@ -386,6 +386,55 @@ TEST(CoordinationSpheres, SmallCellFindsLigandsTwoCellsAway)
     EXPECT_EQ(lengths(m.AC[1]), lengths(super.AC[1]));
 }
 
+// A valid lattice (a 5 A cube) given by a very oblique basis: b = 1000a + b0,
+// c = 1000a + 1000b0 + c0. Its reciprocal axes are so long that one
+// centre-ligand pair would need about 6e8 translations; the search stops
+// at its budget instead of running for minutes, with the nearest-centre
+// pass as with the spheres. The same lattice in its plain basis is found.
+TEST(CoordinationSpheres, SearchStopsAtItsTranslationBudget)
+{
+    const std::string oblique = "_cell_length_a 5.0\n_cell_length_b 5000.002499999375\n"
+                                "_cell_length_c 7071.069579632207\n_cell_angle_alpha 44.94271859219976\n"
+                                "_cell_angle_beta 45.00001432393773\n_cell_angle_gamma 0.057295760416576934\n";
+    // Cl halfway along a, in both bases: a chain Na-Cl-Na with 2.5 A bonds.
+    const std::string sites = "Na1 Na1+ 0.0 0.0 0.0 1.0\nCl1 Cl1- 0.5 0.0 0.0 1.0\n";
+    struct Case {
+        const char* name;
+        bool obliqueBasis, nearestLimit;
+    };
+    const std::vector<Case> cases = {
+        {"oblique basis", true, false},
+        {"oblique basis, nearest-centre limit", true, true},
+        {"plain basis", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CifParts p;
+        if (c.obliqueBasis) p.cell = oblique;
+        p.sites = sites;
+        Model m;
+        ASSERT_EQ(Read(m, p.Text()), "");
+        m.NearestLimit = c.nearestLimit;
+        RecordedMessages msg;
+        InitializeRecords(m);
+        std::string error;
+        try {
+            GetDistances(m, msg);
+        } catch (const CommandError& e) {
+            error = e.what();
+        }
+        if (c.obliqueBasis) {
+            EXPECT_EQ(error, "The coordination search needs too many cell translations for this unit cell; "
+                             "use a reduced cell or a smaller coordination radius.");
+            EXPECT_FALSE(m.IsCoordination);
+        } else {
+            EXPECT_EQ(error, "");
+            EXPECT_TRUE(m.IsCoordination);
+            EXPECT_EQ(m.AC[1].Coor, 2);
+        }
+    }
+}
+
 // The 27-cell search written out plainly, for cells whose d-spacings all
 // exceed the radius: every record ascending, every image tested, global
 // radii with or without the nearest-centre limit.

@@ -249,6 +249,70 @@ TEST(SymmetryExpansion, TransformationMatrixAndItsInverse)
     EXPECT_NEAR(static_cast<double>(std::acos(cx / 7.3L) * 180 / 3.14159265358979323846L), 97.5, 1e-10);
 }
 
+// Cells no structure can have are refused before anything is computed
+// from them; the smallest real cells (primitive diamond and fcc metals,
+// solid hydrogen, the thin hexagonal cells of layered oxides) still open.
+TEST(UnitCell, CellsThatCannotHoldAtomsAreRefused)
+{
+    struct Case {
+        const char* name;
+        std::string a, b, c, alpha, beta, gamma;
+        bool valid;
+    };
+    const std::vector<Case> cases = {
+        {"primitive diamond", "2.522", "2.522", "2.522", "60", "60", "60", true},
+        {"primitive fcc aluminium", "2.863", "2.863", "2.863", "60", "60", "60", true},
+        {"solid hydrogen", "3.78", "3.78", "6.16", "90", "90", "120", true},
+        {"layered oxide", "2.8334", "2.8334", "14.0925", "90", "90", "120", true},
+        {"large flat cell whose short translations are long", "1000", "1000", "1000", "0.1", "0.1", "0.1", true},
+        {"angle of 270 degrees", "5", "5", "5", "90", "270", "90", false},
+        {"negative angle", "5", "5", "5", "-90", "90", "90", false},
+        {"angle of 1e300 degrees", "5", "5", "5", "90", "90", "1e300", false},
+        {"angle of 180 degrees", "5", "5", "5", "90", "90", "180", false},
+        {"angle of 0 degrees", "5", "5", "5", "0", "90", "90", false},
+        {"edge beyond any number", "1e5000", "5", "5", "90", "90", "90", false},
+        {"negative edge", "5", "-5", "5", "90", "90", "90", false},
+        {"nearly flat at 0.1 degrees", "5", "5", "5", "0.1", "0.1", "0.1", false},
+        {"nearly flat at 0.05 degrees", "5", "5", "5", "0.05", "0.05", "0.05", false},
+        {"nearly flat at 0.01 degrees", "5", "5", "5", "0.01", "0.01", "0.01", false},
+        {"edges of 1e-4 A", "0.0001", "0.0001", "0.0001", "90", "90", "90", false},
+        {"one edge of 0.3 A", "0.3", "20", "20", "90", "90", "90", false},
+        // 2.6 A^3 of volume, but a and b are 0.17 A apart: only the reduced
+        // basis shows the short translation.
+        {"a short translation hidden by long edges", "100", "100", "100", "0.1", "0.1", "0.1", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Model m;
+        m.a = c.a, m.b = c.b, m.c = c.c, m.alpha = c.alpha, m.beta = c.beta, m.gamma = c.gamma;
+        if (c.valid) {
+            EXPECT_NO_THROW(PrepareUnitCell(m));
+        } else {
+            try {
+                PrepareUnitCell(m);
+                ADD_FAILURE() << "accepted";
+            } catch (const CommandError& e) {
+                EXPECT_EQ(std::string(e.what()), "Invalid unit-cell parameters.");
+            }
+        }
+    }
+}
+
+// An operator whose numbers are out of range would place its image
+// anywhere (1e5000 read as 0, x+1e400 loses the fraction): it is refused
+// like any operator that does not parse.
+TEST(SymmetryExpansion, OperatorWithANumberOutOfRangeIsRefused)
+{
+    for (const std::string op : {"x*1e5000,y,z", "x+1e400,y,z", "x*1e300,y,z", "x,y,z+1e-5000", "x,1e10-y,z"}) {
+        SCOPED_TRACE(op);
+        CifParts p;
+        p.spacegroup = "_symmetry_space_group_name_H-M 'P -1'\n";
+        p.operators = "loop_\n_symmetry_equiv_pos_as_xyz\n'x,y,z'\n'" + op + "'\n\n";
+        Model m;
+        EXPECT_EQ(Read(m, p.Text()), "Invalid symmetry operator: " + op);
+    }
+}
+
 TEST(SymmetryExpansion, EqualCoordsToleranceFollowsTheFirstText)
 {
     struct Case {
