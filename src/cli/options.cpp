@@ -183,6 +183,9 @@ ParseResult ParseArguments(const std::vector<std::string>& args)
         } else if (arg == "--out") {
             o.outDir = value();
             if (!missing && o.outDir.empty()) return usage("--out needs a directory");
+        } else if (arg == "--svg") {
+            o.svgDir = value();
+            if (!missing && o.svgDir.empty()) return usage("--svg needs a directory");
         } else if (arg == "--bvsparm") {
             o.bvsparm = value();
             if (!missing && o.bvsparm.empty()) return usage("--bvsparm needs a file");
