@@ -1,6 +1,7 @@
 #include "reports/polyhedron_picture.hpp"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <tuple>
@@ -60,14 +61,48 @@ private:
     std::set<std::tuple<long, long, long>> seen_;
 };
 
-// The polyhedron of one record into a scene: faces, bonds, and the spheres
-// of its central atom and ligands.
-void AddPolyhedron(const Model& m, Side side, int index, Scene& scene, SphereSet& spheres)
+// Which bonds of a record have no weight. Bond weights are computed for
+// the asymmetric unit only; a generated copy ("*Ti1") takes them from its
+// atom by bond length, which symmetry keeps.
+std::vector<bool> ZeroWeight(const Model& m, Side side, int index)
+{
+    const TAtoms& r = m.Records(side)[static_cast<std::size_t>(index)];
+    std::vector<bool> zero(static_cast<std::size_t>(r.Coor) + 1, false);
+    const TAtoms* weighted = &r;
+    if (index > RecordCount(m, side)) {
+        weighted = nullptr;
+        const std::string label = !r.Atomlabel.empty() && r.Atomlabel[0] == '*' ? r.Atomlabel.substr(1) : r.Atomlabel;
+        for (int i = 1; i <= RecordCount(m, side) && !weighted; ++i)
+            if (m.Records(side)[static_cast<std::size_t>(i)].Atomlabel == label)
+                weighted = &m.Records(side)[static_cast<std::size_t>(i)];
+        if (!weighted) return zero;
+    }
+    for (int j = 1; j <= r.Coor; ++j) {
+        if (weighted == &r) {
+            zero[static_cast<std::size_t>(j)] = r.BW[j] <= 0.001L;  // zero weight as the reports count it
+            continue;
+        }
+        for (int k = 1; k <= weighted->Coor; ++k)
+            if (std::fabs(static_cast<double>(weighted->Dist[k] - r.Dist[j])) < 1e-4) {
+                zero[static_cast<std::size_t>(j)] = weighted->BW[k] <= 0.001L;
+                break;
+            }
+    }
+    return zero;
+}
+
+// The polyhedron of one record into a scene, moved by a lattice vector:
+// faces, bonds, and the spheres of its central atom and ligands.
+void AddPolyhedron(const Model& m, Side side, int index, Scene& scene, SphereSet& spheres,
+                   const Point3& shift = {})
 {
     const TAtoms& r = m.Records(side)[static_cast<std::size_t>(index)];
     const ElementStyle central = CentralStyle(r);
-    const Point3 c = CentreOf(m, r);
-    const std::vector<Point3> ligands = Ligands(m, r);
+    auto moved = [&shift](Point3 p) { return Point3{p.x + shift.x, p.y + shift.y, p.z + shift.z}; };
+    const Point3 c = moved(CentreOf(m, r));
+    std::vector<Point3> ligands = Ligands(m, r);
+    for (Point3& p : ligands) p = moved(p);
+    const std::vector<bool> zero = ZeroWeight(m, side, index);
 
     for (const std::vector<int>& face : PolyhedronFaces(m, side, index)) {
         SceneFace f;
@@ -86,11 +121,37 @@ void AddPolyhedron(const Model& m, Side side, int index, Scene& scene, SphereSet
                 return Point3{c.x + (l.x - c.x) * t / length, c.y + (l.y - c.y) * t / length,
                               c.z + (l.z - c.z) * t / length};
             };
-            // Zero weight as the reports count it.
-            scene.sticks.push_back({along(r1), along(length - r2), StickRadius, r.BW[j] <= 0.001L});
+            scene.sticks.push_back({along(r1), along(length - r2), StickRadius, zero[static_cast<std::size_t>(j)]});
         }
         spheres.Add(l, style, r.BondingAtoms[j]);
     }
+}
+
+// The lattice translations that put an atom of the cell at every place it
+// has within the cell's bounds: an atom on a face, an edge or a corner of
+// the cell appears on the opposite ones too, as a crystallographer draws it.
+std::vector<Point3> BoundaryShifts(const Model& m, const TAtoms& r)
+{
+    constexpr extended Near = 1e-4L;
+    const std::array<extended, 3> f{r.X - std::floor(r.X + Near), r.Y - std::floor(r.Y + Near),
+                                    r.Z - std::floor(r.Z + Near)};
+    std::vector<Point3> shifts;
+    for (int k = 0; k < 8; ++k) {
+        std::array<extended, 3> t{};
+        bool inside = true;
+        for (int axis = 0; axis < 3; ++axis) {
+            // Back into the cell first (records may lie just outside), then
+            // one cell up where the atom sits on the lower bound.
+            t[static_cast<std::size_t>(axis)] = f[static_cast<std::size_t>(axis)] -
+                                                (axis == 0 ? r.X : axis == 1 ? r.Y : r.Z);
+            if (k & (1 << axis)) {
+                if (std::fabs(f[static_cast<std::size_t>(axis)]) > Near) inside = false;
+                t[static_cast<std::size_t>(axis)] += 1;
+            }
+        }
+        if (inside) shifts.push_back(Cartesian(m, t[0], t[1], t[2]));
+    }
+    return shifts;
 }
 
 int Number(const std::string& text)
@@ -196,15 +257,22 @@ Scene StructureScene(const Model& m, Side side, const std::set<std::string>& hid
     std::vector<std::pair<Point3, const TAtoms*>> loose;
     for (int i = 1; i <= AllRecordCount(m, side); ++i) {
         const TAtoms& r = m.Records(side)[static_cast<std::size_t>(i)];
-        if (hiddenElements.count(ElementOf(r.AtomSymbol)))
-            loose.emplace_back(CentreOf(m, r), &r);
-        else
-            AddPolyhedron(m, side, i, scene, spheres);
+        for (const Point3& shift : BoundaryShifts(m, r)) {
+            if (hiddenElements.count(ElementOf(r.AtomSymbol))) {
+                const Point3 c = CentreOf(m, r);
+                loose.push_back({{c.x + shift.x, c.y + shift.y, c.z + shift.z}, &r});
+            } else {
+                AddPolyhedron(m, side, i, scene, spheres, shift);
+            }
+        }
     }
     const Side other = Other(side);
     for (int i = 1; i <= AllRecordCount(m, other); ++i) {
         const TAtoms& r = m.Records(other)[static_cast<std::size_t>(i)];
-        loose.emplace_back(CentreOf(m, r), &r);
+        for (const Point3& shift : BoundaryShifts(m, r)) {
+            const Point3 c = CentreOf(m, r);
+            loose.push_back({{c.x + shift.x, c.y + shift.y, c.z + shift.z}, &r});
+        }
     }
     for (const auto& [p, r] : loose) spheres.Add(p, CentralStyle(*r), r->Atomlabel);
 

@@ -41,7 +41,8 @@ std::vector<std::string> CentralElements(const Model& m, Side side);
 
 // The unit cell of a calculated structure: its edges, the polyhedron of
 // every central atom of the side (generated copies included) whose element
-// is not hidden, and every other atom of the cell as a sphere.
+// is not hidden, and every other atom of the cell as a sphere. Atoms on the
+// cell's faces, edges and corners are drawn on every one of them.
 Scene StructureScene(const Model& m, Side side, const std::set<std::string>& hiddenElements);
 
 // "CN 6   ECoN 5.984   V 10.307 Å³   Octahedron": the line under a

@@ -114,13 +114,18 @@ std::string SvgPicture(const std::vector<PictureItem>& items, double width, doub
             const Point2& c = item.points[0];
             out += "<circle cx=\"" + Num(c.x) + "\" cy=\"" + Num(c.y) + "\" r=\"" + Num(item.size) + "\" fill=\"url(#" +
                    GradientId(item.colour) + ")\" stroke=\"#333333\" stroke-width=\"0.5\"/>\n";
-            if (!item.label.empty())
-                out += "<text x=\"" + Num(c.x + 0.8 * item.size) + "\" y=\"" + Num(c.y - 0.8 * item.size) +
-                       "\" font-family=\"sans-serif\" font-size=\"13\" fill=\"#000000\">" + Escaped(item.label) +
-                       "</text>\n";
             break;
         }
         }
+    }
+    // Labels last, over the faces in front of their atoms, so every one reads.
+    for (const PictureItem& item : items) {
+        if (item.kind != PictureItem::Kind::Sphere || item.label.empty()) continue;
+        const Point2& c = item.points[0];
+        out += "<text x=\"" + Num(c.x + 0.8 * item.size) + "\" y=\"" + Num(c.y - 0.8 * item.size) +
+               "\" font-family=\"sans-serif\" font-size=\"13\" fill=\"#000000\" stroke=\"#ffffff\" "
+               "stroke-width=\"3\" stroke-opacity=\"0.8\" paint-order=\"stroke\">" +
+               Escaped(item.label) + "</text>\n";
     }
     out += "</svg>\n";
     return out;

@@ -12,7 +12,8 @@ namespace kavrin {
 
 // The items (far to near, as ProjectScene gives them) on a white canvas of
 // width × height pixels. Spheres are shaded by radial gradients, faces
-// translucent, bonds of zero weight dashed; numbers are written with two
+// translucent, bonds of zero weight dashed, labels last over everything
+// else; numbers are written with two
 // decimals and a point whatever the user's locale.
 std::string SvgPicture(const std::vector<PictureItem>& items, double width, double height);
 

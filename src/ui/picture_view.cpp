@@ -78,19 +78,21 @@ void PaintPicture(QPainter& painter, const std::vector<PictureItem>& items)
             painter.setPen(outline);
             painter.setBrush(SphereBrush(item.colour));
             painter.drawEllipse(c, item.size, item.size);
-            if (!item.label.empty()) {
-                // Dark text with a light rim reads on faces and spheres alike.
-                const QPointF at(c.x() + 0.8 * item.size, c.y() - 0.8 * item.size);
-                const QString text = QString::fromStdString(item.label);
-                painter.setPen(QColor(255, 255, 255, 200));
-                for (const QPointF d : {QPointF(-1, 0), QPointF(1, 0), QPointF(0, -1), QPointF(0, 1)})
-                    painter.drawText(at + d, text);
-                painter.setPen(Qt::black);
-                painter.drawText(at, text);
-            }
             break;
         }
         }
+    }
+    // Labels last, over the faces in front of their atoms; dark text with a
+    // light rim reads on faces and spheres alike.
+    for (const PictureItem& item : items) {
+        if (item.kind != PictureItem::Kind::Sphere || item.label.empty()) continue;
+        const QPointF at(item.points[0].x + 0.8 * item.size, item.points[0].y - 0.8 * item.size);
+        const QString text = QString::fromStdString(item.label);
+        painter.setPen(QColor(255, 255, 255, 200));
+        for (const QPointF d : {QPointF(-1, 0), QPointF(1, 0), QPointF(0, -1), QPointF(0, 1)})
+            painter.drawText(at + d, text);
+        painter.setPen(Qt::black);
+        painter.drawText(at, text);
     }
 }
 

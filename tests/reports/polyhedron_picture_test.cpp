@@ -182,31 +182,40 @@ TEST(PolyhedronPicture, ZeroWeightBondsAreDashed)
     EXPECT_EQ(std::count_if(s.sticks.begin(), s.sticks.end(), [](const SceneStick& k) { return k.dashed; }), zero);
     const std::string svg = SvgPicture(ProjectScene(s, DefaultOrientation(s), 300, 300, true), 300, 300);
     EXPECT_EQ(Count(svg, "stroke-dasharray"), static_cast<std::size_t>(zero));
+    // The generated Ti at the cell centre has the same bonds.
+    ASSERT_EQ(m.TotACLength, 2);
+    const Scene copy = PolyhedronScene(m, Side::Cation, 2);
+    EXPECT_EQ(std::count_if(copy.sticks.begin(), copy.sticks.end(), [](const SceneStick& k) { return k.dashed; }),
+              zero);
 }
 
 TEST(PolyhedronPicture, CellShowsEveryPolyhedronOfTheSideUnlessHidden)
 {
     Model m;
     Calculated(m, ExampleCif("rutile.cif"), 2.5);
-    // Two Ti per cell, eight faces each; the cell's twelve edges.
+    // Ti at the eight corners and the centre, eight faces each; the cell's
+    // twelve edges.
     struct Case {
         std::set<std::string> hidden;
         std::size_t faces;
     };
-    const std::vector<Case> cases = {{{}, 16}, {{"Ti"}, 0}, {{"O"}, 16}};
+    const std::vector<Case> cases = {{{}, 72}, {{"Ti"}, 0}, {{"O"}, 72}};
     for (const auto& [hidden, faces] : cases) {
         const Scene s = StructureScene(m, Side::Cation, hidden);
         EXPECT_EQ(s.lines.size(), 12u);
         EXPECT_EQ(s.faces.size(), faces);
-        // Each atom once, however many polyhedra share it; the two Ti of
-        // the cell stay as spheres when their polyhedra are hidden.
+        // Each atom once, however many polyhedra share it; the Ti stay as
+        // spheres when their polyhedra are hidden.
         std::set<std::tuple<long, long, long>> at;
         for (const SceneSphere& sp : s.spheres)
             EXPECT_TRUE(at.insert({std::lround(sp.centre.x * 100), std::lround(sp.centre.y * 100),
                                    std::lround(sp.centre.z * 100)}).second);
         EXPECT_EQ(std::count_if(s.spheres.begin(), s.spheres.end(),
                                 [](const SceneSphere& sp) { return sp.colour == StyleOf("Ti").colour; }),
-                  2);
+                  9);
+        // Bond weights come from the asymmetric unit, the centre's copy too:
+        // no bond of the octahedra has zero weight.
+        EXPECT_EQ(std::count_if(s.sticks.begin(), s.sticks.end(), [](const SceneStick& k) { return k.dashed; }), 0);
     }
     EXPECT_EQ(CentralElements(m, Side::Cation), std::vector<std::string>{"Ti"});
     EXPECT_EQ(CentralElements(m, Side::Anion), std::vector<std::string>{"O"});
@@ -217,18 +226,20 @@ TEST(SvgPicture, ItemsInPaintingOrderWithEscapedLabels)
     Scene s;
     s.radius = 2;
     s.faces = {{{{-1, -1, -1}, {1, -1, -1}, {0, 1, -1}}, {10, 20, 30}}};
-    s.spheres = {{{0, 0, 1}, 0.4, {255, 13, 13}, "O<1>&'\""}, {{0, 0, -2}, 0.4, {255, 13, 13}, "far"}};
+    s.spheres = {{{0, 0, 1}, 0.4, {255, 13, 13}, "O<1>&'\""}, {{0, 0, -2}, 0.4, {0, 0, 255}, "far"}};
     s.lines = {{{-1, 0, 0}, {1, 0, 0}}};
     const std::string svg = SvgPicture(ProjectScene(s, Orientation{}, 120, 80, true), 120, 80);
     EXPECT_EQ(svg.rfind("<?xml", 0), 0u) << "no byte-order mark";
     EXPECT_NE(svg.find("width=\"120.00\" height=\"80.00\""), std::string::npos);
-    EXPECT_EQ(Count(svg, "<radialGradient"), 1u) << "one gradient per colour";
+    EXPECT_EQ(Count(svg, "<radialGradient"), 2u) << "one gradient per colour";
     EXPECT_NE(svg.find(">O&lt;1&gt;&amp;&apos;&quot;</text>"), std::string::npos);
-    const std::size_t far = svg.find(">far<"), face = svg.find("<polygon"), line = svg.find("<line"),
-                      near = svg.find(">O&lt;");
+    const std::size_t far = svg.find("url(#s0000ff)"), face = svg.find("<polygon"), line = svg.find("<line"),
+                      near = svg.find("url(#sff0d0d)");
     EXPECT_LT(far, face);
     EXPECT_LT(face, line);
     EXPECT_LT(line, near);
+    // Labels over everything, the far atom's too.
+    EXPECT_GT(svg.find(">far<"), near);
 }
 
 TEST(PolyhedronPicture, FileNamesKeepLabelsReadable)

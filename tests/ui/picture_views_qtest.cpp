@@ -184,7 +184,7 @@ void PictureViewsTest::viewsFollowTheSideAndTheGeometryRun()
     QVERIFY2(!caption.contains(QStringLiteral("(hull)")), qPrintable(caption));
     QVERIFY2(caption.contains(QString::fromStdString(s.window.Structure().AC[1].IdealPolyhedron)), qPrintable(caption));
     QCOMPARE(Count(s.Polyhedron().View().Items(QSize(300, 300)), PictureItem::Kind::Face), 8);
-    QCOMPARE(Count(s.Structure().View().Items(QSize(300, 300)), PictureItem::Kind::Face), 16);
+    QCOMPARE(Count(s.Structure().View().Items(QSize(300, 300)), PictureItem::Kind::Face), 72);
 }
 
 namespace {
@@ -212,7 +212,7 @@ void PictureViewsTest::elementBoxesHideTheirPolyhedra()
     Drag(&view, {100, 100}, {160, 130});
     const Orientation turned = view.CurrentOrientation();
     const QSize size(400, 400);
-    QCOMPARE(Count(view.Items(size), PictureItem::Kind::Face), 16);
+    QCOMPARE(Count(view.Items(size), PictureItem::Kind::Face), 72);
     const int spheres = Count(view.Items(size), PictureItem::Kind::Sphere);
 
     QCheckBox* ti = s.Structure().ElementBox(QStringLiteral("Ti"));
@@ -223,7 +223,7 @@ void PictureViewsTest::elementBoxesHideTheirPolyhedra()
     QVERIFY(Count(view.Items(size), PictureItem::Kind::Sphere) > 0);
     QVERIFY(view.CurrentOrientation().rotation == turned.rotation);
     ti->click();
-    QCOMPARE(Count(view.Items(size), PictureItem::Kind::Face), 16);
+    QCOMPARE(Count(view.Items(size), PictureItem::Kind::Face), 72);
     QCOMPARE(Count(view.Items(size), PictureItem::Kind::Sphere), spheres);
 }
 
