@@ -1,7 +1,8 @@
 // Painting the structure view while the user turns it: the largest
 // structure of the test collection (most sites in the cell), every
 // polyhedron of the cation side, projected, depth-sorted and painted into an
-// 800 × 800 image on one thread, as the view does for every frame.
+// 800 × 800 image on one thread, as the view does for every frame of a drag
+// (argument 1) and once the mouse is let go (argument 0).
 // The "fps" counter is frames per second.
 #include <benchmark/benchmark.h>
 
@@ -58,7 +59,14 @@ const Largest& LargestStructure()
             }
         }
         Quiet q;
-        if (best.model && !Calculate(*best.model, q)) best.model.reset();
+        if (best.model) {
+            best.model->BVSParmFile = (fs::path(KAVRIN_SHARED_DATA) / "bvsparm.cif").string();
+            try {
+                if (!Calculate(*best.model, q)) best.model.reset();
+            } catch (const CommandError&) {
+                best.model.reset();
+            }
+        }
         return best;
     }();
     return largest;
@@ -66,6 +74,7 @@ const Largest& LargestStructure()
 
 void BM_PaintStructureView(benchmark::State& state)
 {
+    const auto quality = state.range(0) ? ui::PaintQuality::Dragging : ui::PaintQuality::Full;
     const Largest& s = LargestStructure();
     if (!s.model) {
         state.SkipWithError("no ../shared/data/cif collection");
@@ -80,15 +89,15 @@ void BM_PaintStructureView(benchmark::State& state)
         image.fill(Qt::white);
         QPainter painter(&image);
         const std::vector<PictureItem> projected = ProjectScene(scene, o, 800, 800, false);
-        ui::PaintPicture(painter, projected);
+        ui::PaintPicture(painter, projected, quality);
         items = projected.size();
         benchmark::DoNotOptimize(image.constBits());
     }
-    state.SetLabel(s.name);
+    state.SetLabel(s.name + (state.range(0) ? ", while dragging" : ", at rest"));
     state.counters["items"] = static_cast<double>(items);
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_PaintStructureView)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaintStructureView)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 // Rebuilding the scene (a check box, a new calculation): not per frame.
 void BM_BuildStructureScene(benchmark::State& state)

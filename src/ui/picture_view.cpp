@@ -1,6 +1,8 @@
 #include "ui/picture_view.hpp"
 
 #include <cmath>
+#include <map>
+#include <tuple>
 
 #include <QFile>
 #include <QHBoxLayout>
@@ -30,8 +32,7 @@ QColor Scaled(const Rgb& c, double f)
 
 QColor Lit(const Rgb& c) { return QColor((c.r + 256) / 2, (c.g + 256) / 2, (c.b + 256) / 2); }
 
-// One gradient per colour, laid over each sphere's bounding box as the SVG
-// writer's gradients are.
+// The gradient of the SVG writer, over the sphere's bounding box.
 QBrush SphereBrush(const Rgb& c)
 {
     QRadialGradient g(0.35, 0.35, 0.65);
@@ -41,12 +42,51 @@ QBrush SphereBrush(const Rgb& c)
     return QBrush(g);
 }
 
+// Spheres painted once per colour and size, then copied: in a projection
+// without perspective all atoms of an element have one size, so a frame of
+// thousands of spheres needs a handful of gradients instead of thousands.
+class SphereSprites {
+public:
+    explicit SphereSprites(qreal dpr) : dpr_(dpr) {}
+
+    void Draw(QPainter& painter, const QPointF& centre, double radius, const Rgb& colour)
+    {
+        const int key = static_cast<int>(std::lround(radius * 4));  // quarter pixels
+        const auto id = std::make_tuple(colour.r, colour.g, colour.b, key);
+        auto it = sprites_.find(id);
+        if (it == sprites_.end()) it = sprites_.emplace(id, Paint(key / 4.0, colour)).first;
+        const double half = it->second.width() / dpr_ / 2;
+        painter.drawImage(QPointF(centre.x() - half, centre.y() - half), it->second);
+    }
+
+private:
+    QImage Paint(double radius, const Rgb& colour) const
+    {
+        const int side = static_cast<int>(std::ceil((2 * radius + 2) * dpr_));
+        QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(dpr_);
+        image.fill(Qt::transparent);
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing, true);
+        p.setPen(QPen(QColor(0x33, 0x33, 0x33), 0.5));
+        p.setBrush(SphereBrush(colour));
+        const double c = side / dpr_ / 2;
+        p.drawEllipse(QPointF(c, c), radius, radius);
+        return image;
+    }
+
+    qreal dpr_;
+    std::map<std::tuple<unsigned char, unsigned char, unsigned char, int>, QImage> sprites_;
+};
+
 }  // namespace
 
-void PaintPicture(QPainter& painter, const std::vector<PictureItem>& items)
+void PaintPicture(QPainter& painter, const std::vector<PictureItem>& items, PaintQuality quality)
 {
+    const bool smooth = quality == PaintQuality::Full;
     painter.setRenderHint(QPainter::Antialiasing, true);
-    const QPen outline(QColor(0x33, 0x33, 0x33), 0.5);
+    const qreal dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    SphereSprites sprites(dpr);
     QFont labelFont = painter.font();
     labelFont.setPixelSize(13);
     painter.setFont(labelFont);
@@ -55,8 +95,17 @@ void PaintPicture(QPainter& painter, const std::vector<PictureItem>& items)
         case PictureItem::Kind::Face: {
             QPolygonF polygon;
             for (const Point2& p : item.points) polygon << QPointF(p.x, p.y);
-            painter.setPen(QPen(Scaled(item.colour, 0.5), 1, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            // Filled without antialiasing (six times faster for a cell of
+            // thousands of faces); the antialiased outline then smooths
+            // the fill's edges.
+            painter.setRenderHint(QPainter::Antialiasing, false);
+            painter.setPen(Qt::NoPen);
             painter.setBrush(ToColor(item.colour, static_cast<int>(std::lround(FaceOpacity * 255))));
+            painter.drawPolygon(polygon);
+            if (!smooth) break;  // edges again once the drag ends
+            painter.setRenderHint(QPainter::Antialiasing, true);
+            painter.setPen(QPen(Scaled(item.colour, 0.5), 1));
+            painter.setBrush(Qt::NoBrush);
             painter.drawPolygon(polygon);
             break;
         }
@@ -64,26 +113,25 @@ void PaintPicture(QPainter& painter, const std::vector<PictureItem>& items)
         case PictureItem::Kind::Stick: {
             const bool stick = item.kind == PictureItem::Kind::Stick;
             QPen pen(stick ? ToColor(item.colour) : QColor(Qt::black), item.size, Qt::SolidLine,
-                     stick ? Qt::RoundCap : Qt::FlatCap);
+                     stick && smooth ? Qt::RoundCap : Qt::FlatCap);
             if (item.dashed) {
                 pen.setCapStyle(Qt::FlatCap);
                 pen.setDashPattern({1.5, 1.5});
             }
+            painter.setRenderHint(QPainter::Antialiasing, smooth);
             painter.setPen(pen);
             painter.drawLine(QPointF(item.points[0].x, item.points[0].y), QPointF(item.points[1].x, item.points[1].y));
             break;
         }
         case PictureItem::Kind::Sphere: {
-            const QPointF c(item.points[0].x, item.points[0].y);
-            painter.setPen(outline);
-            painter.setBrush(SphereBrush(item.colour));
-            painter.drawEllipse(c, item.size, item.size);
+            sprites.Draw(painter, QPointF(item.points[0].x, item.points[0].y), item.size, item.colour);
             break;
         }
         }
     }
     // Labels last, over the faces in front of their atoms; dark text with a
     // light rim reads on faces and spheres alike.
+    painter.setRenderHint(QPainter::Antialiasing, true);
     for (const PictureItem& item : items) {
         if (item.kind != PictureItem::Kind::Sphere || item.label.empty()) continue;
         const QPointF at(item.points[0].x + 0.8 * item.size, item.points[0].y - 0.8 * item.size);
@@ -171,12 +219,20 @@ void PictureView::paintEvent(QPaintEvent*)
                          tr("Calculate to see the polyhedra"));
         return;
     }
-    PaintPicture(painter, Items(size()));
+    PaintPicture(painter, Items(size()), dragging_ ? PaintQuality::Dragging : PaintQuality::Full);
 }
 
 void PictureView::mousePressEvent(QMouseEvent* event)
 {
     lastDrag_ = event->position().toPoint();
+    dragging_ = event->button() == Qt::LeftButton;
+}
+
+void PictureView::mouseReleaseEvent(QMouseEvent*)
+{
+    if (!dragging_) return;
+    dragging_ = false;
+    update();  // in full quality again
 }
 
 void PictureView::mouseMoveEvent(QMouseEvent* event)

@@ -21,9 +21,13 @@ namespace kavrin::ui {
 
 class Dialogs;
 
+// While the user drags, faces and bonds are drawn without antialiasing so
+// that a cell of thousands of polyhedra turns smoothly; at rest, in full.
+enum class PaintQuality { Full, Dragging };
+
 // Paints projected items (far to near) with the painter's current
 // transformation; the same drawing the SVG writer writes.
-void PaintPicture(QPainter& painter, const std::vector<PictureItem>& items);
+void PaintPicture(QPainter& painter, const std::vector<PictureItem>& items, PaintQuality quality = PaintQuality::Full);
 
 class PictureView : public QWidget {
     Q_OBJECT
@@ -55,6 +59,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
 
@@ -64,6 +69,7 @@ private:
     bool labels_ = true;
     Orientation orientation_;
     QPoint lastDrag_;
+    bool dragging_ = false;
 };
 
 // "Save picture..." with the size of a PNG: the file dialog's filter chooses
