@@ -48,6 +48,9 @@ bench: setup
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DKAVRIN_TESTS=OFF -DKAVRIN_BENCHMARKS=ON
 	cmake --build build-bench -j $(JOBS) --target kavrin_bench
 	./build-bench/kavrin_bench
+	# Painting the views: built where Qt is.
+	if grep -q '^kavrin_ui_bench:' build-bench/Makefile; then \
+	  cmake --build build-bench -j $(JOBS) --target kavrin_ui_bench && ./build-bench/kavrin_ui_bench; fi
 
 # Not part of make test: clang and its fuzzer runtime are installed here.
 fuzz:

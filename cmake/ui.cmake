@@ -41,3 +41,11 @@ if(KAVRIN_TESTS)
       TIMEOUT 600)
   endforeach()
 endif()
+
+if(KAVRIN_BENCHMARKS)
+  # Painting the views, offscreen.
+  find_package(benchmark REQUIRED)
+  add_executable(kavrin_ui_bench ${CMAKE_SOURCE_DIR}/bench/picture_benchmark.cpp)
+  target_link_libraries(kavrin_ui_bench PRIVATE kavrin_ui benchmark::benchmark)
+  target_compile_definitions(kavrin_ui_bench PRIVATE KAVRIN_SHARED_DATA="${CMAKE_SOURCE_DIR}/../shared/data")
+endif()

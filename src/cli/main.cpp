@@ -22,9 +22,11 @@
 #include "reports/detailed_report.hpp"
 #include "reports/geometry_csv.hpp"
 #include "reports/geometry_report.hpp"
+#include "reports/polyhedron_picture.hpp"
 #include "reports/report_framework.hpp"
 #include "reports/summary_csv.hpp"
 #include "reports/summary_report.hpp"
+#include "reports/svg_picture.hpp"
 #include "reports/text_output.hpp"
 
 #ifndef KAVRIN_VERSION
@@ -142,6 +144,26 @@ int SetThresholds(const Options& opt, Model& m, Messages& msg)
     return ExitOk;
 }
 
+// --svg: one picture per central atom of the side, after the geometry run
+// so the faces are those of its report. A run that ends on the face limit
+// still draws, with the ligands' hull for faces, and reports the message.
+int WritePictures(const Options& opt, Model& m, Messages& msg)
+{
+    constexpr double Size = 600;
+    const bool geometryRan = RunGeometry(m, msg);
+    const Side side = m.ShowCations ? Side::Cation : Side::Anion;
+    const int count = side == Side::Cation ? m.AClength : m.AAlength;
+    std::error_code ec;
+    std::filesystem::create_directories(opt.svgDir, ec);
+    for (int i = 1; i <= count; ++i) {
+        const Scene scene = PolyhedronScene(m, side, i);
+        const std::string svg = SvgPicture(ProjectScene(scene, DefaultOrientation(scene), Size, Size, true), Size, Size);
+        const std::string name = PictureFileName(m.Title, m.Records(side)[static_cast<std::size_t>(i)].Atomlabel);
+        WriteSvgFile((std::filesystem::path(opt.svgDir) / name).string(), svg);
+    }
+    return geometryRan ? ExitOk : ExitMessage;
+}
+
 int ProcessStructure(const Options& opt, const CifFile& cif, std::size_t block, const std::string& installedParameters)
 {
     auto model = std::make_unique<Model>();
@@ -159,6 +181,7 @@ int ProcessStructure(const Options& opt, const CifFile& cif, std::size_t block, 
         if (const int status = SetThresholds(opt, m, msg); status != ExitOk) return status;
         if (!Calculate(m, msg)) return ExitMessage;
         const bool cations = m.ShowCations;
+        if (!opt.svgDir.empty()) return WritePictures(opt, m, msg);
         if (opt.geometry) {
             if (!RunGeometry(m, msg)) return ExitMessage;
             if (opt.oppBondsCsv)

@@ -197,6 +197,9 @@ ParseResult ParseArguments(const std::vector<std::string>& args)
         } else if (arg == "--block") {
             o.block = value();
             if (!missing && o.block.empty()) return usage("--block needs a data block name");
+        } else if (arg == "--svg") {
+            o.svgDir = value();
+            if (!missing && o.svgDir.empty()) return usage("--svg needs a directory");
         } else if (arg == "--bvsparm") {
             o.bvsparm = value();
             if (!missing && o.bvsparm.empty()) return usage("--bvsparm needs a file");

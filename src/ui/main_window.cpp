@@ -41,6 +41,7 @@
 #include "reports/summary_csv.hpp"
 #include "reports/text_output.hpp"
 #include "ui/about_box.hpp"
+#include "ui/picture_dock.hpp"
 #include "ui/result_kinds.hpp"
 #include "ui/settings_dialog.hpp"
 
@@ -155,6 +156,7 @@ MainWindow::~MainWindow() = default;
 void MainWindow::SetDialogs(Dialogs& dialogs)
 {
     dialogs_ = &dialogs;
+    pictures_->SetDialogs(dialogs);
 }
 
 void MainWindow::BuildControls()
@@ -315,6 +317,11 @@ void MainWindow::BuildControls()
     connect(ShowXCenteredButton, &QPushButton::clicked, this, &MainWindow::ShowXCenteredClick);
     connect(PolGeomButton, &QPushButton::clicked, this, &MainWindow::PolGeomClick);
     connect(SectionCombo, qOverload<int>(&QComboBox::activated), this, &MainWindow::SectionSelected);
+
+    pictures_ = new PictureDock(*model_, *dialogs_, this);
+    addDockWidget(Qt::RightDockWidgetArea, pictures_);
+    connect(SG2, &QTableWidget::currentCellChanged, this, [this](int row) { TableRowChosen(row); });
+    connect(Memo1, &QPlainTextEdit::cursorPositionChanged, this, &MainWindow::ReportCaretMoved);
 }
 
 void MainWindow::ShowStartState()
@@ -392,6 +399,7 @@ bool MainWindow::OpenStructure(const QString& path)
             PolGeomButton->setText(QString::fromUtf8(CoordinationGeometry));
             ClearTableView(99);
             Memo1->clear();
+            pictures_->Clear();
         };
 
         const std::string file = path.toStdString();
@@ -495,6 +503,7 @@ void MainWindow::RunCalculation()
     CalculateButton->setEnabled(false);
     ShowXCenteredButton->setEnabled(true);
     PolGeomButton->setEnabled(true);
+    pictures_->Refresh();
 }
 
 void MainWindow::LoadResults(int kind)
@@ -624,7 +633,32 @@ void MainWindow::PolGeomClick()
         const int kind = ResultKind(m.ShowCations, true, detailed);
         LoadResults(kind);
         ListResults(kind);
+        pictures_->Refresh();
     });
+}
+
+void MainWindow::TableRowChosen(int row)
+{
+    const Model& m = *model_;
+    if (row < 0 || row + 1 >= m.SG1.RowCount()) return;
+    std::string label = m.SG1.Cell(1, row + 1);
+    // Generated sites ("*Ti1") stand for their asymmetric-unit atom.
+    if (!label.empty() && label[0] == '*') label.erase(0, 1);
+    pictures_->SelectAtom(Q(label));
+}
+
+void MainWindow::ReportCaretMoved()
+{
+    if (!IsDetailedKind(model_->CurrentResults)) return;
+    // A block of a detailed report begins with its atom's label at the
+    // second column; the lines under it are indented further.
+    constexpr int LinesSearched = 300;
+    QTextBlock b = Memo1->textCursor().block();
+    for (int n = 0; b.isValid() && n < LinesSearched; b = b.previous(), ++n) {
+        const QString line = b.text();
+        if (line.size() < 3 || !line.startsWith(QLatin1String("  ")) || line.at(2).isSpace()) continue;
+        if (pictures_->SelectAtom(line.section(QLatin1Char(' '), 0, 0, QString::SectionSkipEmpty))) return;
+    }
 }
 
 void MainWindow::SectionSelected(int index)

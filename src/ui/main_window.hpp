@@ -30,6 +30,7 @@ namespace kavrin::ui {
 
 class AboutBox;
 class PathPanel;
+class PictureDock;
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
@@ -53,6 +54,9 @@ public:
     std::vector<std::string> PaneLines() const;
     // The number of text lines the pane shows at once.
     int LinesVisible() const;
+
+    // The polyhedron and structure views.
+    PictureDock& Pictures() { return *pictures_; }
 
 private:
     class WindowMessages : public Messages {
@@ -84,6 +88,9 @@ private:
     void ShowXCenteredClick();
     void PolGeomClick();
     void SectionSelected(int index);
+    // The pictures follow the atom of the table row or report line chosen.
+    void TableRowChosen(int row);
+    void ReportCaretMoved();
 
     // The calculation with what the window does before and after it.
     void RunCalculation();
@@ -129,6 +136,7 @@ private:
     QComboBox* SectionCombo = nullptr;
     QPlainTextEdit* Memo1 = nullptr;
     QLabel* CifTime = nullptr;
+    PictureDock* pictures_ = nullptr;
 };
 
 }  // namespace kavrin::ui

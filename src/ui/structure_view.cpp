@@ -1,0 +1,95 @@
+#include "ui/structure_view.hpp"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include "reports/polyhedron_picture.hpp"
+#include "ui/picture_view.hpp"
+
+namespace kavrin::ui {
+
+StructureView::StructureView(const Model& model, QWidget* parent) : QWidget(parent), m_(model)
+{
+    elementRow_ = new QWidget(this);
+    elementLayout_ = new QHBoxLayout(elementRow_);
+    elementLayout_->setContentsMargins(0, 0, 0, 0);
+    elementLayout_->addWidget(new QLabel(tr("Polyhedra of:"), elementRow_));
+    elementLayout_->addStretch();
+    view_ = new PictureView(this);
+    view_->setObjectName(QStringLiteral("StructurePicture"));
+    view_->SetLabels(false);
+    save_ = new PictureSaveBar(*view_, QString(), this);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(elementRow_);
+    layout->addWidget(view_, 1);
+    layout->addWidget(save_);
+    Clear();
+}
+
+void StructureView::Clear()
+{
+    for (QCheckBox* box : boxes_) delete box;
+    boxes_.clear();
+    hidden_.clear();
+    shownSide_ = 0;
+    view_->Clear();
+    save_->UpdateEnabled();
+}
+
+QCheckBox* StructureView::ElementBox(const QString& element) const
+{
+    for (QCheckBox* box : boxes_)
+        if (box->text() == element) return box;
+    return nullptr;
+}
+
+void StructureView::Refresh()
+{
+    if (!m_.Calculated) {
+        Clear();
+        return;
+    }
+    const int side = m_.ShowCations ? 1 : 2;
+    const bool sameSide = side == shownSide_;
+    const std::vector<std::string> elements = CentralElements(m_, m_.ShowCations ? Side::Cation : Side::Anion);
+    std::vector<std::string> current;
+    for (QCheckBox* box : boxes_) current.push_back(box->text().toStdString());
+    if (!sameSide || current != elements) {
+        for (QCheckBox* box : boxes_) delete box;
+        boxes_.clear();
+        hidden_.clear();
+        for (const std::string& e : elements) {
+            auto* box = new QCheckBox(QString::fromStdString(e), elementRow_);
+            box->setObjectName(QStringLiteral("ShowPolyhedra") + QString::fromStdString(e));
+            box->setChecked(true);
+            // Before the stretch, after the caption.
+            elementLayout_->insertWidget(elementLayout_->count() - 1, box);
+            connect(box, &QCheckBox::toggled, this, [this, e](bool on) {
+                if (on)
+                    hidden_.erase(e);
+                else
+                    hidden_.insert(e);
+                Rebuild(false);
+            });
+            boxes_.push_back(box);
+        }
+    }
+    shownSide_ = side;
+    Rebuild(!sameSide);
+}
+
+void StructureView::Rebuild(bool newOrientation)
+{
+    const Side side = shownSide_ == 1 ? Side::Cation : Side::Anion;
+    Scene scene = StructureScene(m_, side, hidden_);
+    if (newOrientation)
+        view_->SetScene(std::move(scene));
+    else
+        view_->ReplaceScene(std::move(scene));
+    save_->SetDefaultName(QString::fromStdString(m_.Title + (side == Side::Cation ? "-CC-cell" : "-AC-cell")));
+    save_->UpdateEnabled();
+}
+
+}  // namespace kavrin::ui

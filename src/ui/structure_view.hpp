@@ -1,0 +1,52 @@
+// The structure view: the unit cell with every polyhedron of the side shown,
+// coloured by central element, the other atoms as spheres, and a check box
+// per central element that shows or hides its polyhedra.
+#pragma once
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include <QString>
+#include <QWidget>
+
+#include "model/model.hpp"
+
+class QCheckBox;
+class QHBoxLayout;
+
+namespace kavrin::ui {
+
+class PictureSaveBar;
+class PictureView;
+
+class StructureView : public QWidget {
+    Q_OBJECT
+public:
+    StructureView(const Model& model, QWidget* parent = nullptr);
+
+    // Rebuilds the picture from a calculated model, keeping the orientation
+    // and the hidden elements while the side stays the same.
+    void Refresh();
+    // Forgets the structure.
+    void Clear();
+    // The check box of an element; nullptr when the side has none.
+    QCheckBox* ElementBox(const QString& element) const;
+
+    PictureView& View() { return *view_; }
+    PictureSaveBar& SaveBar() { return *save_; }
+
+private:
+    void Rebuild(bool newOrientation);
+
+    const Model& m_;
+    QWidget* elementRow_ = nullptr;
+    QHBoxLayout* elementLayout_ = nullptr;
+    std::vector<QCheckBox*> boxes_;
+    std::set<std::string> hidden_;
+    PictureView* view_ = nullptr;
+    PictureSaveBar* save_ = nullptr;
+    int shownSide_ = 0;  // 1 cations, 2 anions, 0 nothing shown yet
+};
+
+}  // namespace kavrin::ui
