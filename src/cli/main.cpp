@@ -17,6 +17,7 @@
 #include "input/cif_reader.hpp"
 #include "model/messages.hpp"
 #include "model/model.hpp"
+#include "model/version.hpp"
 #include "geometry/geometry_run.hpp"
 #include "reports/detailed_report.hpp"
 #include "reports/geometry_csv.hpp"
@@ -25,10 +26,6 @@
 #include "reports/summary_csv.hpp"
 #include "reports/summary_report.hpp"
 #include "reports/text_output.hpp"
-
-#ifndef KAVRIN_VERSION
-#define KAVRIN_VERSION "1.8"
-#endif
 
 namespace {
 
@@ -197,7 +194,7 @@ int main(int argc, char** argv)
     const cli::ParseResult parsed = cli::ParseArguments(std::vector<std::string>(argv + 1, argv + argc));
     switch (parsed.action) {
     case cli::ParseResult::Action::Help: std::cout << cli::UsageText; return ExitOk;
-    case cli::ParseResult::Action::Version: std::cout << "kavrin-cli " << KAVRIN_VERSION << '\n'; return ExitOk;
+    case cli::ParseResult::Action::Version: std::cout << "kavrin-cli " << VersionText << '\n'; return ExitOk;
     case cli::ParseResult::Action::UsageError: return UsageError(parsed.error);
     case cli::ParseResult::Action::Run: break;
     }
