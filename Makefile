@@ -1,10 +1,13 @@
-# make run   - install what is missing, build, run kavrin-cli on a bundled example
-# make test  - the same set-up, then every test (also under ASan + UBSan)
+# make run      - install what is missing, build, run kavrin-cli on a bundled example
+# make test     - the same set-up, then every test (also under ASan + UBSan)
+# make install  - build, then install under PREFIX (default /usr/local; DESTDIR is honoured)
+# make package  - build, then the Debian package (build/kavrin_VERSION_ARCH.deb)
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
 JOBS       ?= 2
+PREFIX     ?= /usr/local
 
-.PHONY: all setup build build-asan run gui test test-release test-asan bench clean
+.PHONY: all setup build build-asan run gui test test-release test-asan install package bench clean
 
 all: build
 
@@ -38,6 +41,12 @@ test-asan: build-asan
 	  ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
 
 test: test-release test-asan
+
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
+
+package: build
+	cd $(BUILD) && cpack -G DEB
 
 bench: setup
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DKAVRIN_TESTS=OFF -DKAVRIN_BENCHMARKS=ON

@@ -76,8 +76,8 @@ TEST(CoordinationSpheres, RutileOctahedraAndTriangles)
     ASSERT_EQ(m.AClength, 1);
     ASSERT_EQ(m.AAlength, 1);
     EXPECT_EQ(BondTexts(m.AC[1]), (std::vector<std::string>{
-                                      "O 1.9834 (0,0,0)", "*O 1.9834 (-1,-1,0)", "*O 1.9462 (-1,0,-1)",
-                                      "*O 1.9462 (-1,0,0)", "*O 1.9462 (0,-1,-1)", "*O 1.9462 (0,-1,0)"}));
+                                      "O 1.9834 (0,0,0)", "*O 1.9834 (-1,-1,0)", "*O 1.9462 (0,-1,-1)",
+                                      "*O 1.9462 (0,-1,0)", "*O 1.9462 (-1,0,-1)", "*O 1.9462 (-1,0,0)"}));
     EXPECT_EQ(BondTexts(m.AA[1]), (std::vector<std::string>{"Ti 1.9834 (0,0,0)", "*Ti 1.9462 (0,0,-1)",
                                                             "*Ti 1.9462 (0,0,0)"}));
     // The ligand image is the ligand's position plus the translation.

@@ -5,6 +5,7 @@
 // itself in KAVRIN_SWEEP_RECORD_DIR, so CI can tell that the sweeps ran.
 #pragma once
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -23,9 +24,15 @@ inline std::string ProjectParameters()
     return std::string(KAVRIN_SOURCE_DIR) + "/data/bvsparm.cif";
 }
 
+// The build's folder (KAVRIN_SHARED_DATA_DIR), unless the environment names
+// another: KAVRIN_SHARED_DATA_DIR=/nonexistent runs a build as a plain clone
+// would.
 inline const std::string& SharedData()
 {
-    static const std::string dir = KAVRIN_SHARED_DATA;
+    static const std::string dir = [] {
+        const char* set = std::getenv("KAVRIN_SHARED_DATA_DIR");
+        return std::string(set && *set ? set : KAVRIN_SHARED_DATA);
+    }();
     return dir;
 }
 

@@ -40,7 +40,7 @@ std::string Example(const char* name)
 }
 std::string SharedCif(const char* name)
 {
-    return std::string(KAVRIN_SHARED_DATA "/cif/") + name;
+    return kavrin::test::SharedData() + "/cif/" + name;
 }
 
 QString U(const char* utf8)
@@ -226,9 +226,7 @@ void CoordinationEditorTest::typedCoordinationNumber()
 void CoordinationEditorTest::navigationSidesAndReset()
 {
     // Beryl: cations Al1, Be1, Si1; anions O1, O2.
-    if (const std::string missing = kavrin::test::SharedDataMissing("coordination_editor_qtest.beryl"); !missing.empty())
-        QSKIP(missing.c_str());
-    Editor e(SharedCif("beryl.cif"));
+    Editor e(kavrin::test::TestData("beryl.cif"));
     e.dialog.show();
     QPushButton* prev = Find<QPushButton>(e.dialog, "PrevButton");
     QPushButton* next = Find<QPushButton>(e.dialog, "NextButton");

@@ -47,7 +47,7 @@ QString Example(const char* name)
 }
 QString SharedCif(const char* name)
 {
-    return QStringLiteral(KAVRIN_SHARED_DATA "/cif/") + QLatin1String(name);
+    return QString::fromStdString(kavrin::test::SharedData() + "/cif/" + name);
 }
 QString OwnCif(const char* name)
 {
@@ -376,7 +376,7 @@ void MainWindowTest::paneEqualsCliReport_data()
     QTest::newRow("quartz geometry detailed cations") << Example("quartz.cif") << false << true << true << true;
     QTest::newRow("quartz geometry summary anions") << Example("quartz.cif") << true << false << true << true;
     QTest::newRow("halite geometry detailed anions") << OwnCif("halite.cif") << true << true << true << true;
-    QTest::newRow("beryl detailed anions") << SharedCif("beryl.cif") << true << true << true << false;
+    QTest::newRow("beryl detailed anions") << OwnCif("beryl.cif") << true << true << true << false;
     QTest::newRow("gypsum geometry detailed anions") << SharedCif("gypsum.cif") << true << true << true << true;
 }
 
@@ -387,7 +387,7 @@ void MainWindowTest::paneEqualsCliReport()
     QFETCH(bool, detailed);
     QFETCH(bool, zeroWeight);
     QFETCH(bool, geometry);
-    if (file.startsWith(QStringLiteral(KAVRIN_SHARED_DATA))) {
+    if (file.startsWith(QString::fromStdString(kavrin::test::SharedData()))) {
         const std::string missing = kavrin::test::SharedDataMissing("main_window_qtest.paneEqualsCliReport");
         if (!missing.empty()) QSKIP(missing.c_str());
     }
