@@ -1,15 +1,18 @@
-# make run   - install what is missing, build, run kavrin-cli on a bundled example
-# make test  - the same set-up, then every test (also under ASan + UBSan)
-# make fuzz  - the libFuzzer targets (clang, ASan + UBSan) in build-fuzz/;
-#              make fuzz-run FUZZ_SECONDS=N runs each for N seconds
+# make run      - install what is missing, build, run kavrin-cli on a bundled example
+# make test     - the same set-up, then every test (also under ASan + UBSan)
+# make install  - build, then install under PREFIX (default /usr/local; DESTDIR is honoured)
+# make package  - build, then the Debian package (build/kavrin_VERSION_ARCH.deb)
+# make fuzz     - the libFuzzer targets (clang, ASan + UBSan) in build-fuzz/;
+#                 make fuzz-run FUZZ_SECONDS=N runs each for N seconds
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 300
 FUZZ_CXX   ?= clang++-14
 JOBS       ?= 2
+PREFIX     ?= /usr/local
 
-.PHONY: all setup build build-asan run gui test test-release test-asan bench fuzz fuzz-run clean
+.PHONY: all setup build build-asan run gui test test-release test-asan install package bench fuzz fuzz-run clean
 
 all: build
 
@@ -43,6 +46,12 @@ test-asan: build-asan
 	  ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
 
 test: test-release test-asan
+
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
+
+package: build
+	cd $(BUILD) && cpack -G DEB
 
 bench: setup
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DKAVRIN_TESTS=OFF -DKAVRIN_BENCHMARKS=ON

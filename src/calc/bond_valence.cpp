@@ -13,6 +13,12 @@
 #include "model/number_text.hpp"
 #include "model/text_helpers.hpp"
 
+// Where an installation keeps its data, relative to its bin folder; the
+// build sets it from the install directories.
+#ifndef KAVRIN_DATA_FROM_BIN
+#define KAVRIN_DATA_FROM_BIN "../share/kavrin"
+#endif
+
 namespace kavrin {
 
 namespace {
@@ -147,8 +153,11 @@ std::string InstalledParameterFile(const std::string& programDir)
     namespace fs = std::filesystem;
     const fs::path dir(programDir);
     std::error_code ec;
+    // The build tree and the source tree first, then the installed tree: its
+    // data folder lies at a fixed place relative to its bin folder (set by
+    // the build from the install directories).
     for (const fs::path& p : {dir / "data" / "bvsparm.cif", dir / ".." / "data" / "bvsparm.cif",
-                              dir / ".." / "share" / "kavrin" / "bvsparm.cif"})
+                              dir / KAVRIN_DATA_FROM_BIN / "bvsparm.cif"})
         if (fs::is_regular_file(p, ec)) return fs::weakly_canonical(p, ec).string();
     return {};
 }

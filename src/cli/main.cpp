@@ -18,6 +18,7 @@
 #include "input/cif_reader.hpp"
 #include "model/messages.hpp"
 #include "model/model.hpp"
+#include "model/version.hpp"
 #include "geometry/geometry_run.hpp"
 #include "reports/detailed_report.hpp"
 #include "reports/geometry_csv.hpp"
@@ -28,10 +29,6 @@
 #include "reports/summary_report.hpp"
 #include "reports/svg_picture.hpp"
 #include "reports/text_output.hpp"
-
-#ifndef KAVRIN_VERSION
-#define KAVRIN_VERSION "1.8"
-#endif
 
 namespace {
 
@@ -247,7 +244,7 @@ int main(int argc, char** argv)
     const cli::ParseResult parsed = cli::ParseArguments(std::vector<std::string>(argv + 1, argv + argc));
     switch (parsed.action) {
     case cli::ParseResult::Action::Help: std::cout << cli::UsageText; return ExitOk;
-    case cli::ParseResult::Action::Version: std::cout << "kavrin-cli " << KAVRIN_VERSION << '\n'; return ExitOk;
+    case cli::ParseResult::Action::Version: std::cout << "kavrin-cli " << VersionText << '\n'; return ExitOk;
     case cli::ParseResult::Action::UsageError: return UsageError(parsed.error);
     case cli::ParseResult::Action::Run: break;
     }

@@ -5,6 +5,7 @@
 
 #include "model/number_text.hpp"
 #include "model/text_helpers.hpp"
+#include "model/version.hpp"
 
 namespace kavrin {
 
@@ -108,7 +109,8 @@ void Header(const Model& m, std::vector<std::string>& SL)
     SL.push_back("        Program for computing charge distributions and bond valence sums in crystal structures");
     SL.push_back(SpaceLine);
     SL.push_back(SpaceLine);
-    SL.push_back("                                version 1 release 8, July 2022");
+    SL.push_back("                                version " KAVRIN_VERSION_MAJOR_TEXT " release " KAVRIN_VERSION_MINOR_TEXT
+                 ", " KAVRIN_RELEASE_DATE_TEXT);
     SL.push_back(HeaderRule);
     SL.push_back(SpaceLine);
     SL.push_back("  Input file: " + m.Title + ".cif");

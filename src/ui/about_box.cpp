@@ -8,6 +8,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "model/version.hpp"
+
 namespace kavrin::ui {
 
 namespace {
@@ -61,8 +63,8 @@ AboutBox::AboutBox(QWidget* parent) : QDialog(parent)
         text->addWidget(label);
     }
     text->addSpacing(12);
-    text->addWidget(new QLabel(QStringLiteral("version 1.8"), this));
-    text->addWidget(new QLabel(QStringLiteral("July 2022"), this));
+    text->addWidget(new QLabel(QStringLiteral("version " KAVRIN_VERSION_TEXT), this));
+    text->addWidget(new QLabel(QString::fromUtf8(ReleaseDateText), this));
     text->addStretch();
 
     auto* top = new QHBoxLayout;

@@ -7,14 +7,16 @@
 #include <QString>
 #include <QStringList>
 
+#include "model/version.hpp"
+
 class QWidget;
 
 namespace kavrin::ui {
 
 // The application's title: the caption of every message box.
-inline constexpr char ApplicationTitle[] = "K a v r i n v.1.8";
+inline constexpr char ApplicationTitle[] = "K a v r i n v." KAVRIN_VERSION_TEXT;
 // The main window's caption.
-inline constexpr char WindowCaption[] = "K a v r i n  v. 1.8";
+inline constexpr char WindowCaption[] = "K a v r i n  v. " KAVRIN_VERSION_TEXT;
 
 class Dialogs {
 public:

@@ -1,5 +1,9 @@
 // kavrin: the desktop program. Starts with no structure loaded, or with the
-// CIF file named as the first argument.
+// CIF file named as the first argument; --help and --version answer on the
+// terminal without opening a window.
+#include <cstring>
+#include <iostream>
+
 #include <QApplication>
 #include <QGuiApplication>
 #include <QPoint>
@@ -7,13 +11,44 @@
 #include <QScreen>
 #include <QStringList>
 
+#include "model/version.hpp"
 #include "ui/main_window.hpp"
+
+namespace {
+
+constexpr char HelpText[] =
+    "Usage: kavrin [FILE.cif]\n"
+    "\n"
+    "Kavrin calculates charge distributions and bond valence sums in crystal\n"
+    "structures. Starts the desktop program, with the structure of FILE.cif\n"
+    "loaded when a file is given.\n"
+    "\n"
+    "  -h, --help     show this text\n"
+    "  --version      show the version\n"
+    "\n"
+    "The same calculations run without a window in kavrin-cli (kavrin-cli --help).\n";
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
+    // Answered before QApplication exists, so they work without a display.
+    // Everything else, Qt's own options included, goes to Qt as before.
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--") == 0) break;
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            std::cout << HelpText;
+            return 0;
+        }
+        if (std::strcmp(argv[i], "--version") == 0) {
+            std::cout << "kavrin " << kavrin::VersionText << '\n';
+            return 0;
+        }
+    }
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("kavrin"));
-    QApplication::setApplicationVersion(QStringLiteral("1.8"));
+    QApplication::setApplicationVersion(QString::fromUtf8(kavrin::VersionText));
 
     kavrin::ui::MainWindow window;
     // Centred on the screen at its full size (at most 2560 x 1440), then
@@ -25,7 +60,8 @@ int main(int argc, char** argv)
         window.move(available.center() - QPoint(size.width() / 2, size.height() / 2));
     }
     window.showMaximized();
-    const QStringList args = QApplication::arguments();
+    QStringList args = QApplication::arguments();
+    if (args.size() > 1 && args.at(1) == QStringLiteral("--")) args.removeAt(1);
     if (args.size() > 1) window.OpenStructure(args.at(1));
     return QApplication::exec();
 }

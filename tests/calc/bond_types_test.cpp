@@ -161,16 +161,14 @@ TEST_F(BondLengthFile, UnreadableLinesEndTheCommand)
     }
 }
 
-std::string SharedRutile()
+std::string Rutile()
 {
-    const std::string path = SharedData() + "/cif/rutile.cif";
-    return fs::exists(path) ? path : std::string();
+    return TestData("rutile.cif");
 }
 
 TEST(BondTypes, SettingsButtonBuildsTheTableOnce)
 {
-    const std::string path = SharedRutile();
-    if (path.empty()) GTEST_SKIP() << "no shared rutile";
+    const std::string path = Rutile();
     Model m;
     RecordedMessages msg;
     OpenCifFile(m, path, msg);
@@ -206,8 +204,7 @@ TEST(BondTypes, SettingsButtonBuildsTheTableOnce)
 // gives in global mode.
 TEST(BondTypes, CalculationAfterTheSettingsButtonUsesTheTable)
 {
-    const std::string path = SharedRutile();
-    if (path.empty()) GTEST_SKIP() << "no shared rutile";
+    const std::string path = Rutile();
     const std::string parameters = std::string(KAVRIN_SOURCE_DIR) + "/data/bvsparm.cif";
     RecordedMessages msg;
 

@@ -16,6 +16,7 @@
 #include "model/number_text.hpp"
 #include "model/text_helpers.hpp"
 #include "support/cif_fixture.hpp"
+#include "support/sweep.hpp"
 
 namespace kavrin::test {
 namespace {
@@ -486,7 +487,7 @@ TEST(BondValence, RealStructuresWithThePublishedTable)
         {"YBCO.cif", "Cu1", {1.94L, 1.94L, 1.94L, 1.94L}, {}, "Cu 2.27O  -2"},
     };
     const std::string table = SharedData() + "/bvsparm.cif";
-    if (!fs::exists(table)) GTEST_SKIP() << "no shared parameter table at " << table;
+    KAVRIN_SWEEP_NEEDS_SHARED_DATA();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         Model m;

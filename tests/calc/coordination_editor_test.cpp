@@ -208,8 +208,7 @@ class RutileEditor : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const std::string path = SharedData() + "/cif/rutile.cif";
-        if (!std::filesystem::exists(path)) GTEST_SKIP() << "no shared rutile";
+        const std::string path = TestData("rutile.cif");
         OpenCifFile(m, path, msg);
         m.BVSParmFile = std::string(KAVRIN_SOURCE_DIR) + "/data/bvsparm.cif";
         ASSERT_TRUE(Calculate(m, msg));

@@ -11,6 +11,7 @@
 #include "model/number_text.hpp"
 #include "model/text_helpers.hpp"
 #include "support/cif_fixture.hpp"
+#include "support/sweep.hpp"
 
 namespace kavrin::test {
 namespace {
@@ -68,16 +69,15 @@ std::vector<std::string> BondTexts(const TAtoms& r)
 // then translation (x outermost).
 TEST(CoordinationSpheres, RutileOctahedraAndTriangles)
 {
-    const std::string path = SharedData() + "/cif/rutile.cif";
-    if (!std::filesystem::exists(path)) GTEST_SKIP() << "no shared structure " << path;
+    const std::string path = TestData("rutile.cif");
     Model m;
     EXPECT_TRUE(FileSpheres(m, path, 2.5).empty());
     ASSERT_TRUE(m.IsCoordination);
     ASSERT_EQ(m.AClength, 1);
     ASSERT_EQ(m.AAlength, 1);
     EXPECT_EQ(BondTexts(m.AC[1]), (std::vector<std::string>{
-                                      "O 1.9834 (0,0,0)", "*O 1.9834 (-1,-1,0)", "*O 1.9462 (-1,0,-1)",
-                                      "*O 1.9462 (-1,0,0)", "*O 1.9462 (0,-1,-1)", "*O 1.9462 (0,-1,0)"}));
+                                      "O 1.9834 (0,0,0)", "*O 1.9834 (-1,-1,0)", "*O 1.9462 (0,-1,-1)",
+                                      "*O 1.9462 (0,-1,0)", "*O 1.9462 (-1,0,-1)", "*O 1.9462 (-1,0,0)"}));
     EXPECT_EQ(BondTexts(m.AA[1]), (std::vector<std::string>{"Ti 1.9834 (0,0,0)", "*Ti 1.9462 (0,0,-1)",
                                                             "*Ti 1.9462 (0,0,0)"}));
     // The ligand image is the ligand's position plus the translation.
@@ -293,10 +293,14 @@ TEST(CoordinationSpheres, MaxBondLengthsFromTheGlobalSearch)
         {"gypsum.cif", 2.6,
          {{"(Ca)", "(O)", "2.562558449184"}, {"(H)", "(O)", "1.943942047426"}, {"(S)", "(O)", "1.474618064459"}}},
     };
+    bool sharedMissing = false;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
-        const std::string path = SharedData() + "/cif/" + c.file;
-        if (!std::filesystem::exists(path)) GTEST_SKIP() << "no shared structure " << path;
+        const std::string path = c.file == std::string("rutile.cif") ? TestData(c.file) : SharedData() + "/cif/" + c.file;
+        if (!std::filesystem::exists(path)) {
+            sharedMissing = true;
+            continue;
+        }
         Model m;
         EXPECT_TRUE(FileSpheres(m, path, c.maxR).empty());
         m.MaxBondLengths[9] = {"", "(Xx)", "(Yy)", "1.0"};  // rows of an earlier table go
@@ -320,6 +324,7 @@ TEST(CoordinationSpheres, MaxBondLengthsFromTheGlobalSearch)
         EXPECT_TRUE(msg.shown.empty());
         for (int i = 1; i <= m.TotACLength; ++i) EXPECT_EQ(BondTexts(m.AC[i]), before[static_cast<std::size_t>(i - 1)]);
     }
+    if (sharedMissing) KAVRIN_SWEEP_NEEDS_SHARED_DATA();
 }
 
 // Bond-type thresholds: a pair without a row keeps the radius last set in
@@ -513,7 +518,7 @@ long double SmallestSpacing(const Model& m)
 TEST(CoordinationSpheres, OrdinaryCellsGiveThe27CellResult)
 {
     const std::filesystem::path dir = SharedData() + "/cif";
-    if (!std::filesystem::exists(dir)) GTEST_SKIP() << "no shared structures at " << dir;
+    KAVRIN_SWEEP_NEEDS_SHARED_DATA();
     int compared = 0;
     for (const auto& entry : std::filesystem::directory_iterator(dir)) {
         if (entry.path().extension() != ".cif") continue;

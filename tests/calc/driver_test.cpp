@@ -9,6 +9,7 @@
 #include "reports/report_framework.hpp"
 #include "reports/summary_report.hpp"
 #include "support/cif_fixture.hpp"
+#include "support/sweep.hpp"
 
 namespace kavrin::test {
 namespace {
@@ -70,7 +71,7 @@ TEST(Calculation, BundledExamplesAreChemicallySensible)
 TEST(Calculation, SwitchingSidesGivesWhatAFreshModelGives)
 {
     const std::string shared = SharedData() + "/cif/";
-    if (!std::filesystem::exists(shared)) GTEST_SKIP();
+    KAVRIN_SWEEP_NEEDS_SHARED_DATA();
     for (const char* file : {"beryl.cif", "kaolinite.cif", "lepidolite.cif", "YBCO.cif"}) {
         for (bool chardi : {false, true}) {
             SCOPED_TRACE(std::string(file) + (chardi ? " CHARDI2015" : ""));

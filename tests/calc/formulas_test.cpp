@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "support/cif_fixture.hpp"
+#include "support/sweep.hpp"
 
 namespace kavrin::test {
 namespace {
@@ -60,7 +61,7 @@ TEST(Formulas, StructureFormulaOfRealStructures)
         {"LiCoO2_P1.cif", "Li3.000 Co3.000 O6.000 "},
     };
     const std::string dir = SharedData() + "/cif/";
-    if (!std::filesystem::exists(dir)) GTEST_SKIP() << "no shared structures at " << dir;
+    KAVRIN_SWEEP_NEEDS_SHARED_DATA();
     for (const Row& row : rows) {
         SCOPED_TRACE(row.file);
         Model m;

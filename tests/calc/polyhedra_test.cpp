@@ -10,6 +10,7 @@
 #include "model/number_text.hpp"
 #include "model/text_helpers.hpp"
 #include "support/cif_fixture.hpp"
+#include "support/sweep.hpp"
 
 namespace kavrin::test {
 namespace {
@@ -171,10 +172,14 @@ TEST(Polyhedra, BondIndexesLinkToTheLigandSite)
 // finds its counterpart, and the counterpart links back.
 TEST(Polyhedra, RealStructuresLinkBothWays)
 {
+    bool sharedMissing = false;
     for (const char* file : {"rutile.cif", "corundum.cif", "gypsum.cif", "spinel.cif"}) {
         SCOPED_TRACE(file);
-        const std::string path = SharedData() + "/cif/" + file;
-        if (!std::filesystem::exists(path)) GTEST_SKIP() << "no shared structure " << path;
+        const std::string path = file == std::string("rutile.cif") ? TestData(file) : SharedData() + "/cif/" + file;
+        if (!std::filesystem::exists(path)) {
+            sharedMissing = true;
+            continue;
+        }
         Model m;
         RecordedMessages msg;
         OpenCifFile(m, path, msg);
@@ -207,6 +212,7 @@ TEST(Polyhedra, RealStructuresLinkBothWays)
                 }
         }
     }
+    if (sharedMissing) KAVRIN_SWEEP_NEEDS_SHARED_DATA();
 }
 
 // Bonds of weight 0.001 or less leave the asymmetric-unit polyhedra; a

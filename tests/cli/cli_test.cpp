@@ -355,8 +355,7 @@ TEST_F(Cli, BondLengthFileSetsBondTypeThresholds)
 
 TEST_F(Cli, CoordinationNumbersSetPolyhedronThresholds)
 {
-    const std::string path = SharedData() + "/cif/rutile.cif";
-    if (!fs::exists(path)) GTEST_SKIP() << "no shared rutile";
+    const std::string path = TestData("rutile.cif");
     const std::string cif = " --max-r 2.5 '" + path + "'";
     const std::string polyhedra = "  Coordination polyhedra built on polyhedron specific thresholds.\n";
     struct Case {

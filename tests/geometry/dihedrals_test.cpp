@@ -16,6 +16,7 @@
 #include "model/number_text.hpp"
 #include "model/text_helpers.hpp"
 #include "support/cif_fixture.hpp"
+#include "support/sweep.hpp"
 
 namespace kavrin::test {
 namespace {
@@ -31,7 +32,7 @@ std::string Site(const std::string& label, const std::string& type, const Vec& v
 // Calculates the model for the given side and runs its geometry.
 void Prepare(Model& m, Side side)
 {
-    m.BVSParmFile = SharedData() + "/bvsparm.cif";
+    m.BVSParmFile = ProjectParameters();
     m.ShowCations = side == Side::Cation;
     RecordedMessages msg;
     ASSERT_TRUE(Calculate(m, msg));
@@ -61,7 +62,7 @@ Model Structure(const std::string& file, Side side)
 {
     Model m;
     RecordedMessages msg;
-    OpenCifFile(m, SharedData() + "/cif/" + file, msg);
+    OpenCifFile(m, TestData(file), msg);
     Prepare(m, side);
     return m;
 }
@@ -261,8 +262,8 @@ bool Printable(const std::string& text)
 // neighbours, all of them numbers, and the neighbour relation goes both ways.
 TEST(Dihedrals, RealStructuresGiveOneNumberPerNeighbour)
 {
+    KAVRIN_SWEEP_NEEDS_SHARED_DATA();
     const std::vector<std::string> files = StructureFiles();
-    if (files.empty()) GTEST_SKIP();
     for (const std::string& file : files)
         for (Side side : {Side::Cation, Side::Anion}) {
             SCOPED_TRACE(file + (side == Side::Cation ? " cations" : " anions"));

@@ -14,6 +14,7 @@
 #include "geometry/volume.hpp"
 #include "model/text_helpers.hpp"
 #include "support/cif_fixture.hpp"
+#include "support/sweep.hpp"
 
 namespace kavrin::test {
 namespace {
@@ -742,7 +743,7 @@ TEST(Faces, PolyhedraOfACalculatedStructure)
     Model m;
     ASSERT_EQ(Read(m, parts.Text()), "");
     m.MaxR = 3.0;
-    m.BVSParmFile = SharedData() + "/bvsparm.cif";
+    m.BVSParmFile = ProjectParameters();
     RecordedMessages msg;
     ASSERT_TRUE(Calculate(m, msg));
 
@@ -809,14 +810,21 @@ TEST(Faces, VolumesOfRealStructuresAreTheHulls)
         {"lepidolite.cif", 4.0, 1, "AlT-SiT"},
         {"lepidolite.cif", 5.0, 1, "AlT-SiT"},  // an O inside a face
     };
+    bool sharedMissing = false;
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.file) + " " + c.label);
+        const bool own = c.file == std::string("rutile.cif");
+        const std::string path = own ? TestData(c.file) : SharedData() + "/cif/" + c.file;
+        if (!std::filesystem::exists(path)) {
+            sharedMissing = true;
+            continue;
+        }
         Model m;
         RecordedMessages msg;
-        OpenCifFile(m, SharedData() + "/cif/" + c.file, msg);
+        OpenCifFile(m, path, msg);
         m.MaxR = c.maxR;
         m.ShowCations = c.ca == 1;
-        m.BVSParmFile = SharedData() + "/bvsparm.cif";
+        m.BVSParmFile = own ? ProjectParameters() : SharedData() + "/bvsparm.cif";
         ASSERT_TRUE(Calculate(m, msg));
         InitializeFaces(m);
         ASSERT_TRUE(GetVolume(m, c.ca, msg));
@@ -835,6 +843,7 @@ TEST(Faces, VolumesOfRealStructuresAreTheHulls)
         }
         EXPECT_NEAR(static_cast<double>(r.PolVolume), HullVolume(ligands), 1e-5);
     }
+    if (sharedMissing) KAVRIN_SWEEP_NEEDS_SHARED_DATA();
 }
 
 }  // namespace

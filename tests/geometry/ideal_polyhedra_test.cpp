@@ -104,7 +104,7 @@ Model Calculated(const std::vector<Vec>& ligands, const Vec& centre)
     Model m;
     EXPECT_EQ(Read(m, parts.Text()), "");
     m.MaxR = 3.0;
-    m.BVSParmFile = SharedData() + "/bvsparm.cif";
+    m.BVSParmFile = ProjectParameters();
     RecordedMessages msg;
     EXPECT_TRUE(Calculate(m, msg));
     return m;

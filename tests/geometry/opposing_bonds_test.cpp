@@ -14,6 +14,7 @@
 #include "model/number_text.hpp"
 #include "model/text_helpers.hpp"
 #include "support/cif_fixture.hpp"
+#include "support/sweep.hpp"
 
 namespace kavrin::test {
 namespace {
@@ -56,7 +57,7 @@ Model Clusters(const std::vector<Cluster>& clusters)
     Model m;
     EXPECT_EQ(Read(m, parts.Text()), "");
     m.MaxR = 3.0;
-    m.BVSParmFile = SharedData() + "/bvsparm.cif";
+    m.BVSParmFile = ProjectParameters();
     RecordedMessages msg;
     EXPECT_TRUE(Calculate(m, msg)) << (msg.shown.empty() ? "" : msg.shown.back());
     EXPECT_TRUE(RunGeometry(m, msg));
@@ -503,7 +504,7 @@ TEST(OpposingBonds, RealStructuresGiveReadableRows)
 {
     std::vector<std::string> files;
     const std::string dir = SharedData() + "/cif/";
-    if (!std::filesystem::exists(dir)) GTEST_SKIP();
+    KAVRIN_SWEEP_NEEDS_SHARED_DATA();
     for (const auto& entry : std::filesystem::directory_iterator(dir))
         if (entry.path().extension() == ".cif") files.push_back(entry.path().string());
     std::sort(files.begin(), files.end());

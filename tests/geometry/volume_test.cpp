@@ -15,6 +15,7 @@
 #include "geometry/geometry_run.hpp"
 #include "model/number_text.hpp"
 #include "support/cif_fixture.hpp"
+#include "support/sweep.hpp"
 
 namespace kavrin::test {
 namespace {
@@ -51,7 +52,7 @@ Model Geometry(const Polyhedron& p, RecordedMessages& msg)
     Model m;
     EXPECT_EQ(Read(m, parts.Text()), "");
     m.MaxR = p.maxR;
-    m.BVSParmFile = SharedData() + "/bvsparm.cif";
+    m.BVSParmFile = ProjectParameters();
     RecordedMessages calculation;
     EXPECT_TRUE(Calculate(m, calculation));
     EXPECT_TRUE(RunGeometry(m, msg));
@@ -295,7 +296,7 @@ TEST(GeometryVolume, FaceLimitEndsTheRun)
         Model m;
         ASSERT_EQ(Read(m, parts.Text()), "");
         m.MaxR = 3.0;
-        m.BVSParmFile = SharedData() + "/bvsparm.cif";
+        m.BVSParmFile = ProjectParameters();
         RecordedMessages msg;
         ASSERT_TRUE(Calculate(m, msg));
         ASSERT_EQ(m.AC[1].Coor, static_cast<int>(c.first.size()));
@@ -405,7 +406,7 @@ TEST(GeometryVolume, CollinearLigandsStopTheCentroids)
     Model m;
     ASSERT_EQ(Read(m, parts.Text()), "");
     m.MaxR = 3.0;
-    m.BVSParmFile = SharedData() + "/bvsparm.cif";
+    m.BVSParmFile = ProjectParameters();
     RecordedMessages msg;
     ASSERT_TRUE(Calculate(m, msg));
     ASSERT_EQ(m.AC[1].Coor, 3);
@@ -581,7 +582,7 @@ bool Finite(extended v) { return std::isfinite(v); }
 TEST(GeometryVolume, RealStructuresGiveFiniteFiguresAndHullVolumes)
 {
     const std::string dir = SharedData() + "/cif/";
-    if (!std::filesystem::exists(dir)) GTEST_SKIP();
+    KAVRIN_SWEEP_NEEDS_SHARED_DATA();
     std::vector<std::string> files;
     for (const auto& entry : std::filesystem::directory_iterator(dir))
         if (entry.path().extension() == ".cif") files.push_back(entry.path().string());

@@ -10,6 +10,7 @@
 #include "model/number_text.hpp"
 #include "model/text_helpers.hpp"
 #include "support/cif_fixture.hpp"
+#include "support/sweep.hpp"
 
 namespace kavrin::test {
 namespace {
@@ -56,7 +57,7 @@ long double CellDistance(long double a, long double b)
 TEST(SymmetryExpansion, RealStructuresGiveTheirMultiplicities)
 {
     const std::filesystem::path dir = SharedData() + "/cif";
-    if (!std::filesystem::exists(dir)) GTEST_SKIP() << "no shared structures at " << dir;
+    KAVRIN_SWEEP_NEEDS_SHARED_DATA();
     int files = 0;
     for (const auto& entry : std::filesystem::directory_iterator(dir)) {
         if (entry.path().extension() != ".cif") continue;

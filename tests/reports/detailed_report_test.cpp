@@ -16,6 +16,7 @@
 #include "reports/report_fixture.hpp"
 #include "reports/report_framework.hpp"
 #include "support/cif_fixture.hpp"
+#include "support/sweep.hpp"
 
 namespace kavrin::test {
 namespace {
@@ -696,7 +697,7 @@ TEST(DetailedReport, EveryStructureGivesCompleteReports)
 {
     namespace fs = std::filesystem;
     const fs::path shared = fs::path(SharedData()) / "cif";
-    if (!fs::exists(shared)) GTEST_SKIP();
+    KAVRIN_SWEEP_NEEDS_SHARED_DATA();
     std::vector<fs::path> files;
     for (const auto& e : fs::directory_iterator(shared))
         if (e.path().extension() == ".cif") files.push_back(e.path());

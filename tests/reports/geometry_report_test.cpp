@@ -12,6 +12,7 @@
 #include "input/cif_reader.hpp"
 #include "reports/report_fixture.hpp"
 #include "reports/report_framework.hpp"
+#include "support/shared_data.hpp"
 
 namespace kavrin::test {
 namespace {
@@ -713,8 +714,8 @@ TEST(GeometryReport, RockSaltOctahedraEndToEnd)
         SCOPED_TRACE(cc ? "cation-centred" : "anion-centred");
         Model m;
         RecordedMessages msg;
-        OpenCifFile(m, std::string(KAVRIN_SHARED_DATA) + "/cif/halite.cif", msg);
-        m.BVSParmFile = std::string(KAVRIN_SHARED_DATA) + "/bvsparm.cif";
+        OpenCifFile(m, TestData("halite.cif"), msg);
+        m.BVSParmFile = ProjectParameters();
         m.MaxR = 3.0;
         m.ShowCations = cc;
         ASSERT_TRUE(Calculate(m, msg));

@@ -824,8 +824,8 @@ TEST(GeometrySections, RockSaltEndToEnd)
         SCOPED_TRACE(cc ? "cation-centred" : "anion-centred");
         Model m;
         RecordedMessages msg;
-        OpenCifFile(m, SharedData() + "/cif/halite.cif", msg);
-        m.BVSParmFile = SharedData() + "/bvsparm.cif";
+        OpenCifFile(m, TestData("halite.cif"), msg);
+        m.BVSParmFile = ProjectParameters();
         m.MaxR = 3.0;
         m.ShowCations = cc;
         m.CalcBonDAngles = m.CalcOppBonds = m.Calc32Averages = true;

@@ -8,6 +8,7 @@
 #include "input/cif_reader.hpp"
 #include "model/messages.hpp"
 #include "model/model.hpp"
+#include "support/shared_data.hpp"
 
 namespace kavrin::test {
 
@@ -62,12 +63,6 @@ inline std::string RowText(const Model& m, int row)
     std::string out;
     for (int col = 0; col < AtomTable::Columns; ++col) out += (col ? "|" : "") + m.SG1.Cell(col, row);
     return out;
-}
-
-inline const std::string& SharedData()
-{
-    static const std::string dir = KAVRIN_SHARED_DATA;
-    return dir;
 }
 
 }  // namespace kavrin::test

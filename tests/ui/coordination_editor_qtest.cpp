@@ -23,6 +23,7 @@
 #include "model/model.hpp"
 #include "model/number_text.hpp"
 #include "model/text_helpers.hpp"
+#include "support/shared_data.hpp"
 #include "ui/coordination_editor_dialog.hpp"
 #include "ui/dialogs.hpp"
 #include "ui/main_window.hpp"
@@ -39,7 +40,7 @@ std::string Example(const char* name)
 }
 std::string SharedCif(const char* name)
 {
-    return std::string(KAVRIN_SHARED_DATA "/cif/") + name;
+    return kavrin::test::SharedData() + "/cif/" + name;
 }
 
 QString U(const char* utf8)
@@ -153,6 +154,8 @@ void CoordinationEditorTest::showingLoadsTheRowsOfTheMainWindowsSide()
     }
     // More than 50 rows for one atom: Ca1 of grossular within 5 Å has 40
     // ligands and 14 neighbours; every row is shown and can be chosen.
+    if (const std::string missing = kavrin::test::SharedDataMissing("coordination_editor_qtest.grossular"); !missing.empty())
+        QSKIP(missing.c_str());
     {
         Editor e(SharedCif("grossular.cif"), 5.0);
         e.dialog.show();
@@ -223,7 +226,7 @@ void CoordinationEditorTest::typedCoordinationNumber()
 void CoordinationEditorTest::navigationSidesAndReset()
 {
     // Beryl: cations Al1, Be1, Si1; anions O1, O2.
-    Editor e(SharedCif("beryl.cif"));
+    Editor e(kavrin::test::TestData("beryl.cif"));
     e.dialog.show();
     QPushButton* prev = Find<QPushButton>(e.dialog, "PrevButton");
     QPushButton* next = Find<QPushButton>(e.dialog, "NextButton");

@@ -30,6 +30,7 @@
 #include "reports/geometry_csv.hpp"
 #include "reports/summary_csv.hpp"
 #include "reports/text_output.hpp"
+#include "support/shared_data.hpp"
 #include "ui/dialogs.hpp"
 #include "ui/main_window.hpp"
 #include "ui/result_kinds.hpp"
@@ -46,7 +47,30 @@ QString Example(const char* name)
 }
 QString SharedCif(const char* name)
 {
-    return QStringLiteral(KAVRIN_SHARED_DATA "/cif/") + QLatin1String(name);
+    return QString::fromStdString(kavrin::test::SharedData() + "/cif/" + name);
+}
+QString OwnCif(const char* name)
+{
+    return QString::fromStdString(kavrin::test::TestData(name));
+}
+
+// A P1 structure of 60 cations and 60 anions on a grid: more table rows
+// than the grid's first allocation.
+std::string ManySitesCif()
+{
+    std::string text = "data_many\n_cell_length_a 30\n_cell_length_b 30\n_cell_length_c 30\n"
+                       "_cell_angle_alpha 90\n_cell_angle_beta 90\n_cell_angle_gamma 90\n"
+                       "_symmetry_space_group_name_H-M 'P 1'\n"
+                       "loop_\n_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n"
+                       "_atom_site_fract_y\n_atom_site_fract_z\n_atom_site_occupancy\n";
+    for (int i = 0; i < 60; ++i) {
+        const std::string x = std::to_string(0.05 + 0.15 * (i % 6)), y = std::to_string(0.05 + 0.15 * (i / 6 % 5)),
+                          z = std::to_string(0.1 + 0.4 * (i / 30));
+        text += "Mg" + std::to_string(i + 1) + " Mg2+ " + x + " " + y + " " + z + " 1.0\n";
+        text += "O" + std::to_string(i + 1) + " O2- " + x + " " + y + " " + std::to_string(0.166667 + 0.4 * (i / 30)) +
+                " 1.0\n";
+    }
+    return text;
 }
 
 std::string Slurp(const fs::path& p)
@@ -351,7 +375,10 @@ void MainWindowTest::openShowsTheFormattedTable()
              QStringLiteral(" ") + QFileInfo(Example("rutile.cif")).absoluteFilePath() + QStringLiteral(" "));
 
     // A table of more than 100 rows gets exactly its own rows.
-    QVERIFY(s.Open(SharedCif("zeo_MFI.cif")));
+    QTemporaryDir dir;
+    const QString many = dir.filePath(QStringLiteral("many.cif"));
+    std::ofstream(many.toStdString()) << ManySitesCif();
+    QVERIFY(s.Open(many));
     const int tableRows = s.M().SG1.RowCount();
     QVERIFY(tableRows > 100);
     QCOMPARE(grid->rowCount(), tableRows - 1);
@@ -372,7 +399,8 @@ void MainWindowTest::paneEqualsCliReport_data()
     QTest::newRow("corundum summary anions") << Example("corundum.cif") << true << false << true << false;
     QTest::newRow("quartz geometry detailed cations") << Example("quartz.cif") << false << true << true << true;
     QTest::newRow("quartz geometry summary anions") << Example("quartz.cif") << true << false << true << true;
-    QTest::newRow("beryl detailed anions") << SharedCif("beryl.cif") << true << true << true << false;
+    QTest::newRow("halite geometry detailed anions") << OwnCif("halite.cif") << true << true << true << true;
+    QTest::newRow("beryl detailed anions") << OwnCif("beryl.cif") << true << true << true << false;
     QTest::newRow("gypsum geometry detailed anions") << SharedCif("gypsum.cif") << true << true << true << true;
 }
 
@@ -383,6 +411,10 @@ void MainWindowTest::paneEqualsCliReport()
     QFETCH(bool, detailed);
     QFETCH(bool, zeroWeight);
     QFETCH(bool, geometry);
+    if (file.startsWith(QString::fromStdString(kavrin::test::SharedData()))) {
+        const std::string missing = kavrin::test::SharedDataMissing("main_window_qtest.paneEqualsCliReport");
+        if (!missing.empty()) QSKIP(missing.c_str());
+    }
 
     Session s;
     QVERIFY(s.Open(file));
