@@ -168,7 +168,26 @@ int ProcessStructure(const Options& opt, const CifFile& cif, std::size_t block, 
     StderrMessages msg;
     const std::string& file = cif.Path();
     try {
-        cif.Read(m, block, msg);
+        // What the reading needs when it assigns oxidation numbers.
+        m.BVSParmFile = opt.bvsparm;
+        m.InstalledBVSParmFile = installedParameters;
+        m.StrictBVParameters = opt.strictBVParameters;
+        ReadOptions reading;
+        reading.assignOxidationNumbers = opt.assignOxidationNumbers;
+        if (!opt.oxidationNumbers.empty()) {
+            const StructureDescription d = cif.Describe(block);
+            for (const auto& [name, number] : opt.oxidationNumbers) {
+                const bool known = std::any_of(d.sites.begin(), d.sites.end(), [&, &name = name](const SiteDescription& s) {
+                    return s.label == name || s.element == name;
+                });
+                if (!known) {
+                    msg.Show("--ox: " + name + " is no label and no element of " + file + ".");
+                    return ExitUsage;
+                }
+                reading.overrides.push_back({name, number});
+            }
+        }
+        cif.Read(m, block, msg, reading);
         if (opt.table) {
             PrintTable(m);
             return ExitOk;

@@ -82,6 +82,11 @@ const char* const UsageText =
     "  --bvsparm FILE           bond-valence parameter file (default: bvsparm.cif in\n"
     "                           the working directory, else the file installed with\n"
     "                           the program)\n"
+    "  --ox NAME=N[,...]        oxidation number N for the site labelled NAME or,\n"
+    "                           when no label is NAME, every site of element NAME\n"
+    "                           (holds over the file)\n"
+    "  --no-assign              do not assign oxidation numbers from bond valences\n"
+    "                           when the file gives none\n"
     "  --strict-bv-parameters   take bond-valence parameters only from the exact\n"
     "                           entry of the table: no any-valence entry and no\n"
     "                           Brese & O'Keeffe estimate for pairs without one\n"
@@ -181,6 +186,29 @@ ParseResult ParseArguments(const std::vector<std::string>& args)
             ok = flag(o.nonIterated);
         } else if (arg == "--chardi") {
             ok = flag(o.chardi);
+        } else if (arg == "--no-assign") {
+            if (inlineValue) return usage("--no-assign takes no value");
+            o.assignOxidationNumbers = false;
+        } else if (arg == "--ox") {
+            const std::string v = value();
+            if (!missing) {
+                std::size_t start = 0;
+                while (start <= v.size()) {
+                    const std::size_t end = std::min(v.find(',', start), v.size());
+                    const std::string item = v.substr(start, end - start);
+                    const std::size_t eq = item.rfind('=');
+                    const std::string name = eq == std::string::npos ? std::string() : item.substr(0, eq);
+                    const std::string n = eq == std::string::npos ? std::string() : item.substr(eq + 1);
+                    const std::size_t sign = !n.empty() && (n[0] == '+' || n[0] == '-') ? 1 : 0;
+                    const bool digits = n.size() > sign && n.size() <= sign + 2 &&
+                                        n.find_first_not_of("0123456789", sign) == std::string::npos;
+                    if (name.empty() || !digits || std::stoi(n) == 0)
+                        return usage("--ox takes LABEL_OR_ELEMENT=N[,...] with N a whole number other than 0, not '" +
+                                     v + "'");
+                    o.oxidationNumbers.emplace_back(name, std::stoi(n));
+                    start = end + 1;
+                }
+            }
         } else if (arg == "--strict-bv-parameters") {
             ok = flag(o.strictBVParameters);
         } else if (arg == "--side") {

@@ -28,6 +28,8 @@ struct Options {
     std::string bvsparm;       // --bvsparm FILE
     std::string block;         // --block NAME: only this data block of each file
     bool strictBVParameters = false;  // exact table keys only
+    bool assignOxidationNumbers = true;  // --no-assign turns it off
+    std::vector<std::pair<std::string, int>> oxidationNumbers;  // --ox NAME=N: label or element
 
     // Calculation settings given on the command line, as typed.
     std::optional<std::string> maxR, maxH, threshold, mapdImprovement, minDih, maxSplitDist;

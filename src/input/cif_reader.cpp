@@ -12,6 +12,9 @@
 #include <unordered_map>
 #include <utility>
 
+#include "calc/bond_valence.hpp"
+#include "calc/bond_valence_parameters.hpp"
+#include "calc/oxidation_states.hpp"
 #include "input/symmetry.hpp"
 #include "input/text_file.hpp"
 #include "model/number_text.hpp"
@@ -239,6 +242,10 @@ const gemmi::SpaceGroup* FindSpaceGroupByName(std::string name, double alpha, do
             name.erase(name.size() - 2);
         }
     }
+    // Rhombohedral groups take their axes from the cell, whatever a
+    // suffix or remark says: the coordinates belong to the cell given.
+    const std::size_t first = name.find_first_not_of(' ');
+    if (first != std::string::npos && (name[first] == 'R' || name[first] == 'r')) suffix.clear();
     if (!suffix.empty())
         if (const gemmi::SpaceGroup* sg = gemmi::find_spacegroup_by_name(name + suffix, alpha, gamma)) return sg;
     return gemmi::find_spacegroup_by_name(name, alpha, gamma);
@@ -472,6 +479,45 @@ void UniqueLabels(std::vector<SiteRowData>& rows, Messages& msg)
                  s.coordinateTexts[1] + " " + s.coordinateTexts[2] + " is renamed " + renamed + ".");
         s.label = renamed;
     }
+}
+
+// ---- Oxidation numbers the file does not give -----------------------------------
+
+void SetOxidationNumber(SiteDescription& site, int number)
+{
+    site.oxidationNumber = number;
+    site.oxidationText = std::to_string(number);
+}
+
+void ApplyOverrides(std::vector<SiteRowData>& rows, const std::vector<OxidationNumberOverride>& overrides)
+{
+    for (SiteRowData& r : rows) {
+        const OxidationNumberOverride* byElement = nullptr;
+        const OxidationNumberOverride* byLabel = nullptr;
+        for (const OxidationNumberOverride& o : overrides) {
+            if (o.name == r.site.label) byLabel = &o;
+            if (o.name == r.site.element) byElement = &o;
+        }
+        if (const OxidationNumberOverride* o = byLabel ? byLabel : byElement) SetOxidationNumber(r.site, o->number);
+    }
+}
+
+// Sites without a number get one from bond valences, the others keep theirs;
+// the user is told which numbers were assigned.
+void AssignMissingOxidationNumbers(const Model& m, const StructureDescription& structure, std::vector<SiteRowData>& rows,
+                                   Messages& msg)
+{
+    BondValenceTable parameters(LoadBVSParameters(m));
+    const OxidationStateAssignment a = AssignOxidationStates(structure, parameters, m.StrictBVParameters);
+    if (a.outcome == OxidationStateOutcome::SearchBoundReached)
+        Fail("No oxidation numbers in the file, and none could be assigned from bond valences (the search reached its "
+             "limit).");
+    if (a.outcome != OxidationStateOutcome::Assigned)
+        Fail("No oxidation numbers in the file, and none could be assigned from bond valences.");
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        if (!rows[i].site.oxidationNumber)
+            SetOxidationNumber(rows[i].site, static_cast<int>(std::lround(a.oxidationNumbers[i])));
+    msg.Show("Oxidation numbers assigned from bond valences: " + AssignedNumbersText(structure, a));
 }
 
 // ---- The atom-site table ----------------------------------------------------------
@@ -760,7 +806,7 @@ StructureDescription CifFile::Describe(std::size_t k) const
     return d;
 }
 
-void CifFile::Read(Model& m, std::size_t k, Messages& msg) const
+void CifFile::Read(Model& m, std::size_t k, Messages& msg, const ReadOptions& options) const
 {
     const auto start = std::chrono::steady_clock::now();
     ResetForNewStructure(m, path_);
@@ -785,6 +831,15 @@ void CifFile::Read(Model& m, std::size_t k, Messages& msg) const
     m.SymOpArray = ops;
 
     UniqueLabels(rows, msg);
+    ApplyOverrides(rows, options.overrides);
+    const bool missing = std::any_of(rows.begin(), rows.end(), [](const SiteRowData& r) { return !r.site.oxidationNumber; });
+    if (missing && options.assignOxidationNumbers) {
+        StructureDescription described = d;
+        described.sites.clear();
+        for (const SiteRowData& r : rows) described.sites.push_back(r.site);
+        for (const std::string& text : ops) described.operators.push_back(*ParseSymmetryOperator(text));
+        AssignMissingOxidationNumbers(m, described, rows, msg);
+    }
     bool anyAnion = false, anyCation = false;
     for (const SiteRowData& r : rows) {
         if (!r.site.oxidationNumber) Fail("Error reading charges.");
@@ -830,19 +885,20 @@ void FinishOpenCommand(Model& m)
     m.MaxH = 2.0;
 }
 
-void ReadCifLines(Model& m, const std::string& path, std::vector<std::string> lines, Messages& msg)
+void ReadCifLines(Model& m, const std::string& path, std::vector<std::string> lines, Messages& msg,
+                  const ReadOptions& options)
 {
     const CifFile file = CifFile::FromLines(path, lines);
     if (file.StructureBlocks().empty()) {
         ResetForNewStructure(m, path);
         Fail("No atom-site loop found.");
     }
-    file.Read(m, 0, msg);
+    file.Read(m, 0, msg, options);
 }
 
-void OpenCifFile(Model& m, const std::string& path, Messages& msg)
+void OpenCifFile(Model& m, const std::string& path, Messages& msg, const ReadOptions& options)
 {
-    ReadCifLines(m, path, ReadTextLines(path), msg);
+    ReadCifLines(m, path, ReadTextLines(path), msg, options);
 }
 
 }  // namespace kavrin

@@ -22,6 +22,20 @@
 
 namespace kavrin {
 
+// An oxidation number the user sets for a label or an element (a label
+// wins over an element); it holds over the file.
+struct OxidationNumberOverride {
+    std::string name;
+    int number = 0;
+};
+
+struct ReadOptions {
+    // Sites the file gives no oxidation number are assigned one from bond
+    // valences (the bond-valence parameter file of the model is read).
+    bool assignOxidationNumbers = true;
+    std::vector<OxidationNumberOverride> overrides;
+};
+
 // A CIF file parsed once, from which its structures are read one by one.
 class CifFile {
 public:
@@ -49,7 +63,7 @@ public:
     // and leaves the model as far as the reading got; warnings go to msg.
     // The title is the file name, followed by "_" and the block name when
     // the file holds several structures.
-    void Read(Model& m, std::size_t k, Messages& msg) const;
+    void Read(Model& m, std::size_t k, Messages& msg, const ReadOptions& options = {}) const;
 
     const std::string& Path() const { return path_; }
 
@@ -63,11 +77,12 @@ private:
 };
 
 // Reads the first structure of the file at path into a fresh state of the model.
-void OpenCifFile(Model& m, const std::string& path, Messages& msg);
+void OpenCifFile(Model& m, const std::string& path, Messages& msg, const ReadOptions& options = {});
 
 // The same for a text already split into lines; path only names the
 // structure (Title, OutPath).
-void ReadCifLines(Model& m, const std::string& path, std::vector<std::string> lines, Messages& msg);
+void ReadCifLines(Model& m, const std::string& path, std::vector<std::string> lines, Messages& msg,
+                  const ReadOptions& options = {});
 
 // The end of every file-open command, also when no file was chosen:
 // global thresholds, cleared coordination data, default radii.

@@ -166,6 +166,55 @@ TEST_F(Cli, EveryDataBlockIsAStructure)
     EXPECT_NE(tables.out.find("\n1\tZr1\t"), std::string::npos);
 }
 
+// Oxidation numbers the file does not give: assigned from bond valences,
+// set by hand, or refused.
+TEST_F(Cli, OxidationNumbersAssignedOrSetByHand)
+{
+    CifParts salt;
+    salt.cell = "_cell_length_a 5.64\n_cell_length_b 5.64\n_cell_length_c 5.64\n";
+    salt.spacegroup = "_symmetry_space_group_name_H-M 'F m -3 m'\n";
+    salt.siteHeader = "loop_\n_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n_atom_site_fract_y\n"
+                      "_atom_site_fract_z\n";
+    salt.sites = "Na1 Na 0.0 0.0 0.0\nCl1 Cl 0.5 0.5 0.5\n";
+    CifParts copper = salt;
+    copper.sites = "Cu1 Cu 0.0 0.0 0.0\n";
+    const std::string s = "'" + Write("salt.cif", salt.Text()).string() + "'";
+    const std::string cu = "'" + Write("copper.cif", copper.Text()).string() + "'";
+    const std::string usage = "kavrin-cli: --ox takes LABEL_OR_ELEMENT=N[,...] with N a whole number other than 0";
+
+    struct Case {
+        const char* name;
+        std::string args;
+        int status;
+        std::string errStart;
+    };
+    const std::vector<Case> cases = {
+        {"assigned", "--table " + s, 0, "Oxidation numbers assigned from bond valences: Na1 1, Cl1 -1\n"},
+        {"set by hand, element and label", "--table --ox Na=1,Cl1=-1 " + s, 0, ""},
+        {"partly by hand, the rest assigned", "--table --ox Cl=-1 " + s, 0,
+         "Oxidation numbers assigned from bond valences: Na1 1\n"},
+        {"not assigned when asked not to", "--table --no-assign " + s, 2, "Error reading charges.\n"},
+        {"a metal has none", "--table " + cu, 2,
+         "No oxidation numbers in the file, and none could be assigned from bond valences.\n"},
+        {"a name of nothing in the file", "--table --ox K=1 " + s, 1, "--ox: K is no label and no element of "},
+        {"zero", "--table --ox Na=0 " + s, 1, usage},
+        {"not a whole number", "--table --ox Na=1.5 " + s, 1, usage},
+        {"no name", "--table --ox =1 " + s, 1, usage},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CliRun r = RunCli(c.args);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.err.substr(0, c.errStart.size()), c.errStart);
+        if (c.errStart.empty()) {
+            EXPECT_EQ(r.err, "");
+        }
+        if (c.status == 0) {
+            EXPECT_NE(r.out.find("Cl1\t1.000.Cl\t-1.000\t4\t"), std::string::npos);
+        }
+    }
+}
+
 // Summary reports of a structure whose numbers were worked out by hand:
 // rutile with the bundled parameters (Ti-O: Ro 1.815, b 0.37) and a radius
 // that keeps the six nearest oxygens: Ti-O 4 x 1.94857 and 2 x 1.97999 Å,

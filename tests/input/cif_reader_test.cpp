@@ -389,6 +389,7 @@ TEST(CifReader, SpaceGroupSettingsFromDatabaseSymbols)
         {"no suffix, rhombohedral cell", "R -3 m", rhombohedral, 1},
         {"a group without settings, suffix S", "P 6/m c c S", hexagonal, 2},
         {"axes named in a remark", "R -3 m {rhombohedral axes}", rhombohedral, 1},
+        {"a remark the cell contradicts: the cell decides", "R -3 m {rhombohedral axes}", hexagonal, 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

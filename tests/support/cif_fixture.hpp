@@ -50,7 +50,10 @@ inline std::string Read(Model& m, const std::string& text, RecordedMessages* war
 {
     RecordedMessages local;
     try {
-        ReadCifLines(m, "/tmp/test.cif", Lines(text), warnings ? *warnings : local);
+        // The reader's own messages: no oxidation numbers are assigned here.
+        ReadOptions plain;
+        plain.assignOxidationNumbers = false;
+        ReadCifLines(m, "/tmp/test.cif", Lines(text), warnings ? *warnings : local, plain);
     } catch (const CommandError& e) {
         return e.what();
     }
