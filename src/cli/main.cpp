@@ -184,7 +184,7 @@ int ProcessStructure(const Options& opt, const CifFile& cif, std::size_t block, 
                     msg.Show("--ox: " + name + " is no label and no element of " + file + ".");
                     return ExitUsage;
                 }
-                reading.overrides.push_back({name, number});
+                reading.overrides.push_back({name, static_cast<double>(number)});
             }
         }
         cif.Read(m, block, msg, reading);

@@ -483,10 +483,11 @@ void UniqueLabels(std::vector<SiteRowData>& rows, Messages& msg)
 
 // ---- Oxidation numbers the file does not give -----------------------------------
 
-void SetOxidationNumber(SiteDescription& site, int number)
+void SetOxidationNumber(SiteDescription& site, double number)
 {
     site.oxidationNumber = number;
-    site.oxidationText = std::to_string(number);
+    site.oxidationText = number == std::round(number) ? std::to_string(static_cast<long long>(number))
+                                                      : xFloatToStr(static_cast<extended>(number));
 }
 
 void ApplyOverrides(std::vector<SiteRowData>& rows, const std::vector<OxidationNumberOverride>& overrides)

@@ -26,7 +26,7 @@ namespace kavrin {
 // wins over an element); it holds over the file.
 struct OxidationNumberOverride {
     std::string name;
-    int number = 0;
+    double number = 0;
 };
 
 struct ReadOptions {

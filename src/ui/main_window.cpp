@@ -223,7 +223,10 @@ void MainWindow::BuildControls()
     SG2->setObjectName(QStringLiteral("SG2"));
     SG2->setColumnCount(12);
     SG2->setFont(fixed);
-    SG2->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Only the oxidation numbers of the asymmetric unit are editable (their
+    // items say so); a double click keeps restoring the column widths.
+    SG2->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed |
+                         QAbstractItemView::SelectedClicked);
     SG2->verticalHeader()->setVisible(false);
     SG2->verticalHeader()->setDefaultSectionSize(QFontMetrics(fixed).height() + 4);
     // Captions in a narrow sans-serif face: the column widths are fixed.
@@ -240,6 +243,9 @@ void MainWindow::BuildControls()
     SG2->setHorizontalHeaderLabels(captions);
     RestoreColumnWidths();
     connect(SG2, &QTableWidget::cellDoubleClicked, this, [this](int, int) { RestoreColumnWidths(); });
+    connect(SG2, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
+        if (!fillingTable_ && item->column() == 3) OxidationNumberEdited(item->row());
+    });
 
     CifTime = new QLabel(left);
     CifTime->setObjectName(QStringLiteral("CifTime"));
@@ -387,20 +393,7 @@ bool MainWindow::OpenStructure(const QString& path)
     Model& m = *model_;
     return RunCommand([&] {
         BusyCursor busy;
-        auto clearWindow = [&] {
-            SectionCombo->setEnabled(false);
-            SectionCombo->clear();
-            SectionComboLabel->setEnabled(false);
-            ShowXCenteredButton->setEnabled(false);
-            ShowXCenteredButton->setText(QString::fromUtf8(AnionCentered));
-            SaveAsButton->setEnabled(false);
-            // The geometry of a structure needs its calculation first.
-            PolGeomButton->setEnabled(false);
-            PolGeomButton->setText(QString::fromUtf8(CoordinationGeometry));
-            ClearTableView(99);
-            Memo1->clear();
-            pictures_->Clear();
-        };
+        auto clearWindow = [&] { ClearForNewStructure(); };
 
         const std::string file = path.toStdString();
         std::optional<CifFile> cif;
@@ -423,6 +416,9 @@ bool MainWindow::OpenStructure(const QString& path)
         }
         clearWindow();
         FileNamePanel->SetPath(QLatin1Char(' ') + QFileInfo(path).absoluteFilePath() + QLatin1Char(' '));
+        openPath_ = file;
+        openBlock_ = block;
+        oxidationOverrides_.clear();
         try {
             if (cif->StructureBlocks().empty()) ReadCifLines(m, file, {}, msg_);
             cif->Read(m, block, msg_);
@@ -431,12 +427,65 @@ bool MainWindow::OpenStructure(const QString& path)
             ShowCellTexts();
             throw;
         }
-        ShowCellTexts();
+        ShowReadStructure();
+    });
+}
+
+void MainWindow::ClearForNewStructure()
+{
+    SectionCombo->setEnabled(false);
+    SectionCombo->clear();
+    SectionComboLabel->setEnabled(false);
+    ShowXCenteredButton->setEnabled(false);
+    ShowXCenteredButton->setText(QString::fromUtf8(AnionCentered));
+    SaveAsButton->setEnabled(false);
+    // The geometry of a structure needs its calculation first.
+    PolGeomButton->setEnabled(false);
+    PolGeomButton->setText(QString::fromUtf8(CoordinationGeometry));
+    ClearTableView(99);
+    Memo1->clear();
+    pictures_->Clear();
+}
+
+void MainWindow::ShowReadStructure()
+{
+    const Model& m = *model_;
+    ShowCellTexts();
+    FillTableView();
+    CifTime->setText(Q("Time elapsed: " + FF("0.000", m.timeelapsed2) + " s"));
+    BondsButton->setEnabled(true);
+    CalculateButton->setEnabled(true);
+    CalculateButton->setFocus();
+}
+
+void MainWindow::OxidationNumberEdited(int row)
+{
+    Model& m = *model_;
+    const int r = row + 1;
+    QTableWidgetItem* item = SG2->item(row, 3);
+    if (!item || r > m.AClength + m.AAlength) return;
+    const auto value = TryStrToFloat(item->text().trimmed().toStdString());
+    if (!value || *value == 0 || !std::isfinite(static_cast<double>(*value))) {
+        dialogs_->ShowMessage(this, QStringLiteral("Error reading charges."));
         FillTableView();
-        CifTime->setText(Q("Time elapsed: " + FF("0.000", m.timeelapsed2) + " s"));
-        BondsButton->setEnabled(true);
-        CalculateButton->setEnabled(true);
-        CalculateButton->setFocus();
+        return;
+    }
+    // Every species of a merged site takes the number.
+    std::string labels = m.SG1.Cell(1, r);
+    for (std::size_t start = 0; start <= labels.size();) {
+        const std::size_t end = std::min(labels.find('-', start), labels.size());
+        const std::string label = labels.substr(start, end - start);
+        std::erase_if(oxidationOverrides_, [&](const OxidationNumberOverride& o) { return o.name == label; });
+        oxidationOverrides_.push_back({label, static_cast<double>(*value)});
+        start = end + 1;
+    }
+    RunCommand([&] {
+        BusyCursor busy;
+        ClearForNewStructure();
+        ReadOptions options;
+        options.overrides = oxidationOverrides_;
+        CifFile::Open(openPath_).Read(m, openBlock_, msg_, options);
+        ShowReadStructure();
     });
 }
 
@@ -461,6 +510,7 @@ void MainWindow::ClearTableView(int rows)
 void MainWindow::FillTableView()
 {
     const Model& m = *model_;
+    fillingTable_ = true;
     const int tableRows = m.SG1.RowCount();  // row 0 included
     ClearTableView((tableRows < 100 ? 200 : tableRows) - 1);
     const std::string pattern = CoordinatePattern(m);
@@ -470,9 +520,14 @@ void MainWindow::FillTableView()
             auto* item = new QTableWidgetItem(Q(cells[static_cast<std::size_t>(col)]));
             // Long texts (mixed-site populations) in full on hovering.
             item->setToolTip(item->text());
+            // The oxidation number of a site of the asymmetric unit can be
+            // typed over; the structure is then read anew.
+            const bool editable = col == 3 && r <= m.AClength + m.AAlength;
+            if (!editable) item->setFlags(item->flags() & ~Qt::ItemIsEditable);
             SG2->setItem(r - 1, col, item);
         }
     }
+    fillingTable_ = false;
 }
 
 void MainWindow::RestoreColumnWidths()

@@ -16,6 +16,7 @@
 #include <QString>
 
 #include "model/messages.hpp"
+#include "input/cif_reader.hpp"
 #include "model/model.hpp"
 #include "ui/dialogs.hpp"
 
@@ -102,6 +103,13 @@ private:
     void ShowCellTexts();
     void ClearTableView(int rows);
     void FillTableView();
+    // Results, table and views of the structure shown are let go.
+    void ClearForNewStructure();
+    // The window after a structure was read: panels, table, commands.
+    void ShowReadStructure();
+    // An oxidation number typed into the table: the structure is read
+    // again with it, as kavrin-cli --ox does.
+    void OxidationNumberEdited(int row);
     void RestoreColumnWidths();
 
     std::unique_ptr<Model> model_;
@@ -137,6 +145,11 @@ private:
     QPlainTextEdit* Memo1 = nullptr;
     QLabel* CifTime = nullptr;
     PictureDock* pictures_ = nullptr;
+    // The structure shown, and the oxidation numbers typed for it.
+    std::string openPath_;
+    std::size_t openBlock_ = 0;
+    std::vector<OxidationNumberOverride> oxidationOverrides_;
+    bool fillingTable_ = false;
 };
 
 }  // namespace kavrin::ui

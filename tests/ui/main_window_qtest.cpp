@@ -236,6 +236,7 @@ private slots:
     void estimatedParametersAreNamedOncePerStructure();
     void messagesEndCommandsAndLeaveTheWindowUsable();
     void severalStructuresAskWhichToOpen();
+    void oxidationNumbersAssignedAndTypedOver();
     void settingsAboutAndQuit();
     void sequencesTheStateTableAllowsNeverCrash();
     void sectionSearchSkipsSixCharacters();
@@ -777,6 +778,41 @@ void MainWindowTest::severalStructuresAskWhichToOpen()
     s.Open(two);
     QCOMPARE(s.M().Title, std::string("rutile"));
     QCOMPARE(s.M().AAlength, 1);
+}
+
+void MainWindowTest::oxidationNumbersAssignedAndTypedOver()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString salt = dir.filePath(QStringLiteral("salt.cif"));
+    std::ofstream(salt.toStdString()) << "data_salt\n_cell_length_a 5.64\n_cell_length_b 5.64\n_cell_length_c 5.64\n"
+                                         "_symmetry_space_group_name_H-M 'F m -3 m'\n"
+                                         "loop_\n_atom_site_label\n_atom_site_fract_x\n_atom_site_fract_y\n"
+                                         "_atom_site_fract_z\nNa1 0 0 0\nCl1 0.5 0.5 0.5\n";
+    Session s;
+    QVERIFY(s.Open(salt));
+    QCOMPARE(s.dialogs.messages, QStringList{"Oxidation numbers assigned from bond valences: Na1 1, Cl1 -1"});
+    auto* grid = s.Find<QTableWidget>("SG2");
+    QCOMPARE(grid->item(1, 3)->text().trimmed(), QStringLiteral("-1.000"));
+    QVERIFY(grid->item(1, 3)->flags() & Qt::ItemIsEditable);
+    QVERIFY(!(grid->item(2, 3)->flags() & Qt::ItemIsEditable));  // a generated row
+    QVERIFY(!(grid->item(0, 5)->flags() & Qt::ItemIsEditable));
+
+    // Typed over: the structure is read again with the number.
+    s.dialogs.messages.clear();
+    grid->item(0, 3)->setText(QStringLiteral("1"));
+    QCOMPARE(s.dialogs.messages, QStringList{"Oxidation numbers assigned from bond valences: Cl1 -1"});
+    QCOMPARE(s.M().SG1.Cell(9, 1), std::string("Na 1 1.000"));
+
+    // Refused with the reader's message; the table shows the numbers again.
+    for (const QString& typed : {QStringLiteral("0"), QStringLiteral("abc")}) {
+        s.dialogs.messages.clear();
+        grid->item(1, 3)->setText(typed);
+        QCOMPARE(s.dialogs.messages, QStringList{"Error reading charges."});
+        QCOMPARE(grid->item(1, 3)->text().trimmed(), QStringLiteral("-1.000"));
+    }
+    s.Click("CalculateButton");
+    QVERIFY(s.M().Calculated);
 }
 
 void MainWindowTest::settingsAboutAndQuit()
