@@ -2,7 +2,9 @@
 # Installs the Debian packages the build and the tests need, when missing.
 set -euo pipefail
 
+# Packages named on the command line are installed instead of the build's own.
 packages=(cmake make g++ libgtest-dev libgmock-dev libbenchmark-dev qt6-base-dev gemmi-dev tao-pegtl-dev)
+[ $# -gt 0 ] && packages=("$@")
 
 missing=()
 for p in "${packages[@]}"; do

@@ -230,11 +230,25 @@ int ProcessStructure(const Options& opt, const CifFile& cif, std::size_t block, 
     return ExitOk;
 }
 
-// Every structure of the file in turn, or the one block asked for.
-int ProcessFile(const Options& opt, const std::string& file, const std::string& installedParameters)
+// The exit status of a command; a message that ends it goes to stderr.
+template <class Command>
+int Guarded(const std::string& file, Command&& command)
 {
     StderrMessages msg;
     try {
+        return command();
+    } catch (const CommandError& e) {
+        msg.Show(e.what());
+    } catch (const std::exception& e) {
+        msg.Show(file + ": " + e.what());
+    }
+    return ExitMessage;
+}
+
+// Every structure of the file in turn, or the one block asked for.
+int ProcessFile(const Options& opt, const std::string& file, const std::string& installedParameters)
+{
+    return Guarded(file, [&] {
         const CifFile cif = CifFile::Open(file);
         if (cif.StructureBlocks().empty()) Fail("No atom-site loop found.");
         if (!opt.block.empty()) {
@@ -246,13 +260,7 @@ int ProcessFile(const Options& opt, const std::string& file, const std::string& 
         for (std::size_t k = 0; k < cif.StructureBlocks().size(); ++k)
             status = std::max(status, ProcessStructure(opt, cif, k, installedParameters));
         return status;
-    } catch (const CommandError& e) {
-        msg.Show(e.what());
-        return ExitMessage;
-    } catch (const std::exception& e) {
-        msg.Show(file + ": " + e.what());
-        return ExitMessage;
-    }
+    });
 }
 
 }  // namespace
