@@ -14,6 +14,7 @@
 #include "calc/bond_valence.hpp"
 #include "calc/coordination_editor.hpp"
 #include "calc/driver.hpp"
+#include "cli/inputs.hpp"
 #include "cli/options.hpp"
 #include "input/cif_reader.hpp"
 #include "model/messages.hpp"
@@ -286,7 +287,12 @@ int main(int argc, char** argv)
 
     const std::string installed = InstalledParameterFile(ProgramDir(argv[0]));
     int status = ExitOk;
-    for (const std::string& file : opt.files) status = std::max(status, ProcessFile(opt, file, installed));
+    const cli::Inputs inputs = cli::CollectInputs(opt.files, opt.filesFrom);
+    for (const std::string& problem : inputs.problems) {
+        std::cerr << problem << '\n';
+        status = ExitMessage;
+    }
+    for (const std::string& file : inputs.files) status = std::max(status, ProcessFile(opt, file, installed));
     std::cout.flush();
     return status;
 }

@@ -8,7 +8,7 @@
 namespace kavrin::cli {
 
 const char* const UsageText =
-    "Usage: kavrin-cli [options] FILE.cif [FILE.cif ...]\n"
+    "Usage: kavrin-cli [options] FILE.cif|DIRECTORY [...]\n"
     "\n"
     "Reads each crystal structure from its CIF file, completes the unit cell by\n"
     "symmetry, calculates coordination polyhedra, effective coordination numbers,\n"
@@ -19,6 +19,9 @@ const char* const UsageText =
     "in turn, titled FILE_BLOCK.\n"
     "\n"
     "Input:\n"
+    "  a DIRECTORY              every *.cif file below it, sorted by path\n"
+    "  --files-from LIST        further files (or directories), one a line;\n"
+    "                           - reads them from standard input\n"
     "  --block NAME             only the data block NAME of each file\n"
     "\n"
     "Output:\n"
@@ -222,6 +225,9 @@ ParseResult ParseArguments(const std::vector<std::string>& args)
         } else if (arg == "--out") {
             o.outDir = value();
             if (!missing && o.outDir.empty()) return usage("--out needs a directory");
+        } else if (arg == "--files-from") {
+            o.filesFrom = value();
+            if (!missing && o.filesFrom.empty()) return usage("--files-from needs a file (or - for standard input)");
         } else if (arg == "--block") {
             o.block = value();
             if (!missing && o.block.empty()) return usage("--block needs a data block name");
@@ -283,7 +289,7 @@ ParseResult ParseArguments(const std::vector<std::string>& args)
     if (o.bondLengths && !o.coordinationNumbers.empty())
         return usage("--bond-lengths and --cn cannot go together");
     if (o.csv && o.detailed && !o.geometry) return usage("--csv and --detailed cannot go together: the detailed report has no CSV form");
-    if (o.files.empty()) return usage("no CIF file given");
+    if (o.files.empty() && o.filesFrom.empty()) return usage("no CIF file given");
     return r;
 }
 

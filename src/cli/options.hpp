@@ -45,7 +45,8 @@ struct Options {
     std::optional<std::string> bondLengths;
     std::vector<std::pair<std::string, int>> coordinationNumbers;
 
-    std::vector<std::string> files;
+    std::vector<std::string> files;  // files and directories, as given
+    std::string filesFrom;           // --files-from LIST ("-": standard input)
 };
 
 // What parsing the command line asks for.

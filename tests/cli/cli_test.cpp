@@ -166,6 +166,47 @@ TEST_F(Cli, EveryDataBlockIsAStructure)
     EXPECT_NE(tables.out.find("\n1\tZr1\t"), std::string::npos);
 }
 
+// Directories and lists of files: every *.cif below a directory, sorted by path.
+TEST_F(Cli, DirectoriesAndListsOfFiles)
+{
+    CifParts ti, zr;
+    zr.sites = "Zr1 Zr4+ 0.0 0.0 0.0 1.0\nO1 O2- 0.5 0.5 0.5 1.0\n";
+    fs::create_directories(dir_ / "set" / "sub");
+    fs::create_directories(dir_ / "empty");
+    Write("set/sub/a.cif", zr.Text());
+    Write("set/b.CIF", ti.Text());
+    Write("set/notes.txt", "not a structure");
+    Write("list.txt", (dir_ / "set" / "b.CIF").string() + "\n\n" + (dir_ / "set" / "sub" / "a.cif").string() + "\n");
+    const std::string tiRow = "1\tTi1\t", zrRow = "1\tZr1\t";
+
+    struct Case {
+        const char* name;
+        std::string args;
+        int status;
+        std::vector<std::string> firstRows;  // of each table, in order
+        std::string err;
+    };
+    const std::vector<Case> cases = {
+        {"a directory, sorted by path", "--table '" + (dir_ / "set").string() + "'", 0, {tiRow, zrRow}, ""},
+        {"a list", "--table --files-from '" + (dir_ / "list.txt").string() + "'", 0, {tiRow, zrRow}, ""},
+        {"a directory without CIF files", "--table '" + (dir_ / "empty").string() + "'", 2, {},
+         "No CIF files in " + (dir_ / "empty").string() + ".\n"},
+        {"a list that is not there", "--table --files-from '" + (dir_ / "none.txt").string() + "'", 2, {},
+         "Cannot open the file " + (dir_ / "none.txt").string() + ".\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CliRun r = RunCli(c.args);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.err, c.err);
+        std::vector<std::string> firstRows;
+        std::istringstream lines(r.out);
+        for (std::string line; std::getline(lines, line);)
+            if (line.rfind("1\t", 0) == 0) firstRows.push_back(line.substr(0, line.find('\t', 2) + 1));
+        EXPECT_EQ(firstRows, c.firstRows);
+    }
+}
+
 // Oxidation numbers the file does not give: assigned from bond valences,
 // set by hand, or refused.
 TEST_F(Cli, OxidationNumbersAssignedOrSetByHand)
