@@ -6,8 +6,10 @@
 #include <algorithm>
 #include <filesystem>
 #include <iostream>
+#include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "calc/bond_types.hpp"
@@ -41,12 +43,54 @@ constexpr int ExitUsage = 1;
 constexpr int ExitMessage = 2;
 
 // Messages that do not end the command go to stderr and the run goes on.
+// With several structures every message names its source ("x.cif: ",
+// "x.cif [block]: "); the last one shown is kept for the run's summary.
 class StderrMessages : public Messages {
 public:
+    explicit StderrMessages(std::string prefix = {}) : prefix_(std::move(prefix)) {}
     void Show(const std::string& text) override
     {
         std::cout.flush();
-        std::cerr << text << '\n';
+        std::cerr << prefix_ << text << '\n';
+        last = text;
+    }
+    std::string last;
+
+private:
+    std::string prefix_;
+};
+
+// What a run of several structures did, for its summary line.
+struct Tally {
+    bool several = false;  // more than one structure: messages name their source
+    int analysed = 0;
+    std::map<std::string, int> refused;  // by message
+
+    // Messages that name a file, a line or an atom count under one head.
+    void Refused(const std::string& message)
+    {
+        std::string key = message;
+        for (const char* head : {"Syntax error", "Cannot open the file", "No data block",
+                                 "Maximum coordination radius too low", "Maximum coordination radius too high"})
+            if (key.rfind(head, 0) == 0) key = head;
+        ++refused[key];
+    }
+
+    std::string Summary() const
+    {
+        int total = analysed;
+        std::vector<std::pair<int, std::string>> reasons;
+        for (const auto& [message, n] : refused) {
+            total += n;
+            reasons.emplace_back(-n, message);
+        }
+        std::sort(reasons.begin(), reasons.end());
+        std::string text = std::to_string(total) + " structures: " + std::to_string(analysed) + " analysed";
+        if (reasons.empty()) return text;
+        text += ", " + std::to_string(total - analysed) + " refused (";
+        for (std::size_t i = 0; i < reasons.size(); ++i)
+            text += (i ? ", " : "") + reasons[i].second + ": " + std::to_string(-reasons[i].first);
+        return text + ")";
     }
 };
 
@@ -162,11 +206,11 @@ int WritePictures(const Options& opt, Model& m, Messages& msg)
     return geometryRan ? ExitOk : ExitMessage;
 }
 
-int ProcessStructure(const Options& opt, const CifFile& cif, std::size_t block, const std::string& installedParameters)
+int AnalyseStructure(const Options& opt, const CifFile& cif, std::size_t block, const std::string& installedParameters,
+                     StderrMessages& msg)
 {
     auto model = std::make_unique<Model>();
     Model& m = *model;
-    StderrMessages msg;
     const std::string& file = cif.Path();
     try {
         // What the reading needs when it assigns oxidation numbers.
@@ -231,37 +275,49 @@ int ProcessStructure(const Options& opt, const CifFile& cif, std::size_t block, 
     return ExitOk;
 }
 
-// The exit status of a command; a message that ends it goes to stderr.
-template <class Command>
-int Guarded(const std::string& file, Command&& command)
+int ProcessStructure(const Options& opt, const CifFile& cif, std::size_t block, const std::string& installedParameters,
+                     Tally& tally)
 {
-    StderrMessages msg;
-    try {
-        return command();
-    } catch (const CommandError& e) {
-        msg.Show(e.what());
-    } catch (const std::exception& e) {
-        msg.Show(file + ": " + e.what());
+    std::string source;
+    if (tally.several) {
+        source = cif.Path();
+        if (cif.StructureBlocks().size() > 1) source += " [" + cif.StructureBlocks()[block].name + "]";
+        source += ": ";
     }
-    return ExitMessage;
+    StderrMessages msg(source);
+    const int status = AnalyseStructure(opt, cif, block, installedParameters, msg);
+    if (status == ExitOk)
+        ++tally.analysed;
+    else
+        tally.Refused(msg.last);
+    return status;
 }
 
-// Every structure of the file in turn, or the one block asked for.
-int ProcessFile(const Options& opt, const std::string& file, const std::string& installedParameters)
+// Every structure of the file in turn, or the one block asked for. A file
+// that cannot be read counts as one structure refused.
+int ProcessFile(const Options& opt, const std::string& file, const std::string& installedParameters, Tally& tally)
 {
-    return Guarded(file, [&] {
+    StderrMessages msg(tally.several ? file + ": " : std::string());
+    try {
         const CifFile cif = CifFile::Open(file);
         if (cif.StructureBlocks().empty()) Fail("No atom-site loop found.");
         if (!opt.block.empty()) {
             auto k = cif.FindBlock(opt.block);
             if (!k) Fail("No data block " + opt.block + " with atom sites in " + file + ".");
-            return ProcessStructure(opt, cif, *k, installedParameters);
+            return ProcessStructure(opt, cif, *k, installedParameters, tally);
         }
+        if (cif.StructureBlocks().size() > 1) tally.several = true;
         int status = ExitOk;
         for (std::size_t k = 0; k < cif.StructureBlocks().size(); ++k)
-            status = std::max(status, ProcessStructure(opt, cif, k, installedParameters));
+            status = std::max(status, ProcessStructure(opt, cif, k, installedParameters, tally));
         return status;
-    });
+    } catch (const CommandError& e) {
+        msg.Show(e.what());
+    } catch (const std::exception& e) {
+        msg.Show(file + ": " + e.what());
+    }
+    tally.Refused(msg.last);
+    return ExitMessage;
 }
 
 }  // namespace
@@ -292,7 +348,10 @@ int main(int argc, char** argv)
         std::cerr << problem << '\n';
         status = ExitMessage;
     }
-    for (const std::string& file : inputs.files) status = std::max(status, ProcessFile(opt, file, installed));
+    Tally tally;
+    tally.several = inputs.files.size() > 1;
+    for (const std::string& file : inputs.files) status = std::max(status, ProcessFile(opt, file, installed, tally));
     std::cout.flush();
+    if (tally.several) std::cerr << tally.Summary() << '\n';
     return status;
 }

@@ -106,7 +106,9 @@ TEST_F(Cli, StatusAndStreams)
         {"a message ends the command", "--table '" + bad + "'", 2, "", "Error reading occupancies.\n"},
         {"a warning does not", "--table '" + warn + "'", 0, warnTable, warning},
         {"several files, the worst status wins", "--table '" + bad + "' '" + g + "' '" + warn + "'", 2,
-         goodTable + warnTable, "Error reading occupancies.\n" + warning},
+         goodTable + warnTable,
+         bad + ": Error reading occupancies.\n" + warn + ": " + warning +
+             "3 structures: 2 analysed, 1 refused (Error reading occupancies.: 1)\n"},
         {"a missing file", "--table '" + g + ".none'", 2, "", "Cannot open the file " + g + ".none.\n"},
     };
     for (const Case& c : cases) {
@@ -132,6 +134,11 @@ TEST_F(Cli, EveryDataBlockIsAStructure)
     text.replace(text.find("data_test"), 9, "data_second");
     const std::string two = Write("two.cif", text).string();
     const std::string broken = Write("broken.cif", "data_x\n_cell_length_a 'unterminated\n").string();
+    CifParts noAnion;
+    noAnion.sites = "Zr1 Zr4+ 0.0 0.0 0.0 1.0\n";
+    std::string mixedText = a.Text() + noAnion.Text();
+    mixedText.replace(mixedText.rfind("data_test"), 9, "data_lone");
+    const std::string mixed = Write("mixed.cif", mixedText).string();
     const fs::path out = dir_ / "out";
 
     struct Case {
@@ -143,11 +150,14 @@ TEST_F(Cli, EveryDataBlockIsAStructure)
     };
     const std::vector<Case> cases = {
         {"both blocks, titled FILE_BLOCK", "--max-r 5 --out '" + out.string() + "' '" + two + "'", 0,
-         {"two_first-CC-S.out", "two_second-CC-S.out"}, ""},
+         {"two_first-CC-S.out", "two_second-CC-S.out"}, "2 structures: 2 analysed\n"},
         {"the block asked for", "--max-r 5 --block SECOND --out '" + out.string() + "' '" + two + "'", 0, {"two_second-CC-S.out"}, ""},
         {"a block the file lacks", "--block third '" + two + "'", 2, {},
          "No data block third with atom sites in " + two + ".\n"},
         {"text that is not CIF", "'" + broken + "'", 2, {}, "Syntax error in broken.cif at line 2: unterminated 'string'.\n"},
+        {"messages of several structures name their block", "--max-r 5 --out '" + out.string() + "' '" + mixed + "'", 2,
+         {"mixed_test-CC-S.out"},
+         mixed + " [lone]: The structure has no anions.\n2 structures: 1 analysed, 1 refused (The structure has no anions.: 1)\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -187,8 +197,10 @@ TEST_F(Cli, DirectoriesAndListsOfFiles)
         std::string err;
     };
     const std::vector<Case> cases = {
-        {"a directory, sorted by path", "--table '" + (dir_ / "set").string() + "'", 0, {tiRow, zrRow}, ""},
-        {"a list", "--table --files-from '" + (dir_ / "list.txt").string() + "'", 0, {tiRow, zrRow}, ""},
+        {"a directory, sorted by path", "--table '" + (dir_ / "set").string() + "'", 0, {tiRow, zrRow},
+         "2 structures: 2 analysed\n"},
+        {"a list", "--table --files-from '" + (dir_ / "list.txt").string() + "'", 0, {tiRow, zrRow},
+         "2 structures: 2 analysed\n"},
         {"a directory without CIF files", "--table '" + (dir_ / "empty").string() + "'", 2, {},
          "No CIF files in " + (dir_ / "empty").string() + ".\n"},
         {"a list that is not there", "--table --files-from '" + (dir_ / "none.txt").string() + "'", 2, {},
