@@ -6,7 +6,11 @@
 #include <algorithm>
 #include <filesystem>
 #include <iostream>
+#include <condition_variable>
 #include <map>
+#include <mutex>
+#include <sstream>
+#include <thread>
 #include <memory>
 #include <string>
 #include <utility>
@@ -43,6 +47,11 @@ constexpr int ExitUsage = 1;
 constexpr int ExitMessage = 2;
 
 // Messages that do not end the command go to stderr and the run goes on.
+// Where this thread writes: the terminal, or a structure's own buffers
+// when several structures are analysed at once and printed in input order.
+thread_local std::ostream* Out = &std::cout;
+thread_local std::ostream* Err = &std::cerr;
+
 // With several structures every message names its source ("x.cif: ",
 // "x.cif [block]: "); the last one shown is kept for the run's summary.
 class StderrMessages : public Messages {
@@ -50,8 +59,8 @@ public:
     explicit StderrMessages(std::string prefix = {}) : prefix_(std::move(prefix)) {}
     void Show(const std::string& text) override
     {
-        std::cout.flush();
-        std::cerr << prefix_ << text << '\n';
+        Out->flush();
+        *Err << prefix_ << text << '\n';
         last = text;
     }
     std::string last;
@@ -120,7 +129,7 @@ void PrintTable(const Model& m)
         }
         out += '\n';
     }
-    std::cout << out;
+    *Out << out;
 }
 
 // A report on stdout: UTF-8 without byte-order mark, lines ended by LF.
@@ -128,7 +137,7 @@ void PrintLines(const std::vector<std::string>& lines)
 {
     std::string out;
     for (const std::string& line : lines) out += line + '\n';
-    std::cout << out;
+    *Out << out;
 }
 
 void Emit(const Options& opt, const Model& m, const std::vector<std::string>& lines, const std::string& suffix,
@@ -139,7 +148,7 @@ void Emit(const Options& opt, const Model& m, const std::vector<std::string>& li
         std::filesystem::create_directories(opt.outDir, ec);
         WriteLinesFile((std::filesystem::path(opt.outDir) / (m.Title + suffix)).string(), lines);
     } else if (opt.csv || csvFile) {
-        std::cout << FileBytes(lines);
+        *Out << FileBytes(lines);
     } else {
         PrintLines(lines);
     }
@@ -320,6 +329,78 @@ int ProcessFile(const Options& opt, const std::string& file, const std::string& 
     return ExitMessage;
 }
 
+// Files analysed several at a time, each in its own models; their outputs
+// are printed whole and in input order, so the run prints what a run of one
+// job prints. Workers stay at most a few files ahead of the printing, so
+// waiting results stay few.
+int ProcessInParallel(const Options& opt, const std::vector<std::string>& files, const std::string& installed,
+                      Tally& tally, unsigned jobs)
+{
+    struct Result {
+        bool done = false;
+        std::string out, err;
+        int status = ExitOk;
+        Tally tally;
+    };
+    std::vector<Result> results(files.size());
+    std::mutex lock;
+    std::condition_variable changed;
+    std::size_t next = 0, printed = 0;
+    const std::size_t ahead = 2 * static_cast<std::size_t>(jobs);
+
+    auto work = [&] {
+        for (;;) {
+            std::size_t i;
+            {
+                std::unique_lock<std::mutex> hold(lock);
+                changed.wait(hold, [&] { return next >= files.size() || next < printed + ahead; });
+                if (next >= files.size()) return;
+                i = next++;
+            }
+            std::ostringstream out, err;
+            Out = &out;
+            Err = &err;
+            Result r;
+            r.tally.several = true;
+            r.status = ProcessFile(opt, files[i], installed, r.tally);
+            r.out = out.str();
+            r.err = err.str();
+            r.done = true;
+            {
+                std::lock_guard<std::mutex> hold(lock);
+                results[i] = std::move(r);
+            }
+            changed.notify_all();
+        }
+    };
+    std::vector<std::thread> workers;
+    for (unsigned k = 0; k < jobs; ++k) workers.emplace_back(work);
+
+    int status = ExitOk;
+    while (printed < files.size()) {
+        Result r;
+        {
+            std::unique_lock<std::mutex> hold(lock);
+            changed.wait(hold, [&] { return results[printed].done; });
+            r = std::move(results[printed]);
+            results[printed] = Result{};
+        }
+        std::cerr << r.err;
+        std::cout << r.out;
+        std::cout.flush();
+        status = std::max(status, r.status);
+        tally.analysed += r.tally.analysed;
+        for (const auto& [message, n] : r.tally.refused) tally.refused[message] += n;
+        {
+            std::lock_guard<std::mutex> hold(lock);
+            ++printed;
+        }
+        changed.notify_all();
+    }
+    for (std::thread& t : workers) t.join();
+    return status;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -350,7 +431,12 @@ int main(int argc, char** argv)
     }
     Tally tally;
     tally.several = inputs.files.size() > 1;
-    for (const std::string& file : inputs.files) status = std::max(status, ProcessFile(opt, file, installed, tally));
+    const unsigned jobs = opt.jobs ? *opt.jobs : std::max(1u, std::thread::hardware_concurrency());
+    if (jobs == 1 || inputs.files.size() < 2) {
+        for (const std::string& file : inputs.files) status = std::max(status, ProcessFile(opt, file, installed, tally));
+    } else {
+        status = std::max(status, ProcessInParallel(opt, inputs.files, installed, tally, jobs));
+    }
     std::cout.flush();
     if (tally.several) std::cerr << tally.Summary() << '\n';
     return status;

@@ -23,6 +23,8 @@ const char* const UsageText =
     "  --files-from LIST        further files (or directories), one a line;\n"
     "                           - reads them from standard input\n"
     "  --block NAME             only the data block NAME of each file\n"
+    "  --jobs N                 analyse N files at a time (default: the number of\n"
+    "                           cores); outputs keep the input order\n"
     "\n"
     "Output:\n"
     "  --table                  print the atom-site table after symmetry expansion\n"
@@ -225,6 +227,13 @@ ParseResult ParseArguments(const std::vector<std::string>& args)
         } else if (arg == "--out") {
             o.outDir = value();
             if (!missing && o.outDir.empty()) return usage("--out needs a directory");
+        } else if (arg == "--jobs") {
+            const std::string v = value();
+            if (!missing) {
+                const bool digits = !v.empty() && v.size() <= 4 && v.find_first_not_of("0123456789") == std::string::npos;
+                if (!digits || std::stoi(v) < 1) return usage("--jobs takes a whole number of 1 or more, not '" + v + "'");
+                o.jobs = static_cast<unsigned>(std::stoi(v));
+            }
         } else if (arg == "--files-from") {
             o.filesFrom = value();
             if (!missing && o.filesFrom.empty()) return usage("--files-from needs a file (or - for standard input)");

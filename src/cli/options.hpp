@@ -47,6 +47,7 @@ struct Options {
 
     std::vector<std::string> files;  // files and directories, as given
     std::string filesFrom;           // --files-from LIST ("-": standard input)
+    std::optional<unsigned> jobs;    // --jobs N: structures analysed at a time (default: the cores)
 };
 
 // What parsing the command line asks for.

@@ -219,6 +219,37 @@ TEST_F(Cli, DirectoriesAndListsOfFiles)
     }
 }
 
+// Several files at a time print what one at a time prints, in input order.
+TEST_F(Cli, ParallelRunsPrintWhatSequentialRunsPrint)
+{
+    const std::string inputs = "'" + std::string(KAVRIN_SOURCE_DIR) + "/examples' '" + std::string(KAVRIN_SOURCE_DIR) +
+                               "/tests/data' '" + Write("broken.cif", "data_x\n'open\n").string() + "'";
+    auto withoutTimes = [](const std::string& text) {
+        std::istringstream lines(text);
+        std::string kept;
+        for (std::string line; std::getline(lines, line);)
+            if (line.find("Elapsed time") == std::string::npos) kept += line + '\n';
+        return kept;
+    };
+    for (const char* options : {"--table", "--detailed --side anion", "--geometry --csv"}) {
+        SCOPED_TRACE(options);
+        const CliRun one = RunCli(std::string(options) + " --jobs 1 " + inputs);
+        const CliRun two = RunCli(std::string(options) + " --jobs 2 " + inputs);
+        const CliRun three = RunCli(std::string(options) + " --jobs 3 " + inputs);
+        EXPECT_EQ(one.status, 2);  // the broken file
+        EXPECT_FALSE(one.out.empty());
+        for (const CliRun* r : {&two, &three}) {
+            EXPECT_EQ(r->status, one.status);
+            EXPECT_EQ(withoutTimes(r->out), withoutTimes(one.out));
+            EXPECT_EQ(r->err, one.err);
+        }
+    }
+    for (const char* bad : {"--jobs 0", "--jobs x", "--jobs"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_EQ(RunCli(std::string(bad) + " " + inputs).status, 1);
+    }
+}
+
 // Oxidation numbers the file does not give: assigned from bond valences,
 // set by hand, or refused.
 TEST_F(Cli, OxidationNumbersAssignedOrSetByHand)
