@@ -3,7 +3,12 @@
 //
 // Exit status: 0 all went well, 1 usage error or a refused setting, 2 a
 // message ended the command for at least one file (the worst status wins).
+#include <unistd.h>
+
 #include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <iostream>
 #include <condition_variable>
@@ -54,19 +59,29 @@ thread_local std::ostream* Err = &std::cerr;
 
 // With several structures every message names its source ("x.cif: ",
 // "x.cif [block]: "); the last one shown is kept for the run's summary.
+// Quiet: nothing is printed as it comes; a command that fails prints its
+// last message (the one that ended it) through Ended().
 class StderrMessages : public Messages {
 public:
-    explicit StderrMessages(std::string prefix = {}) : prefix_(std::move(prefix)) {}
+    explicit StderrMessages(std::string prefix = {}, bool quiet = false) : prefix_(std::move(prefix)), quiet_(quiet) {}
     void Show(const std::string& text) override
     {
-        Out->flush();
-        *Err << prefix_ << text << '\n';
         last = text;
+        if (quiet_) return;
+        Out->flush();
+        *Err << ClearLine << prefix_ << text << '\n';
+    }
+    void Ended()
+    {
+        if (quiet_) *Err << ClearLine << prefix_ << last << '\n';
     }
     std::string last;
+    // Clears a progress line on the terminal before a message is printed.
+    inline static thread_local const char* ClearLine = "";
 
 private:
     std::string prefix_;
+    bool quiet_;
 };
 
 // What a run of several structures did, for its summary line.
@@ -293,12 +308,14 @@ int ProcessStructure(const Options& opt, const CifFile& cif, std::size_t block, 
         if (cif.StructureBlocks().size() > 1) source += " [" + cif.StructureBlocks()[block].name + "]";
         source += ": ";
     }
-    StderrMessages msg(source);
+    StderrMessages msg(source, opt.quiet);
     const int status = AnalyseStructure(opt, cif, block, installedParameters, msg);
-    if (status == ExitOk)
+    if (status == ExitOk) {
         ++tally.analysed;
-    else
+    } else {
+        msg.Ended();
         tally.Refused(msg.last);
+    }
     return status;
 }
 
@@ -306,7 +323,7 @@ int ProcessStructure(const Options& opt, const CifFile& cif, std::size_t block, 
 // that cannot be read counts as one structure refused.
 int ProcessFile(const Options& opt, const std::string& file, const std::string& installedParameters, Tally& tally)
 {
-    StderrMessages msg(tally.several ? file + ": " : std::string());
+    StderrMessages msg(tally.several ? file + ": " : std::string(), opt.quiet);
     try {
         const CifFile cif = CifFile::Open(file);
         if (cif.StructureBlocks().empty()) Fail("No atom-site loop found.");
@@ -325,16 +342,50 @@ int ProcessFile(const Options& opt, const std::string& file, const std::string& 
     } catch (const std::exception& e) {
         msg.Show(file + ": " + e.what());
     }
+    msg.Ended();
     tally.Refused(msg.last);
     return ExitMessage;
 }
+
+// The progress of a run of several files on stderr: one line rewritten in
+// place on a terminal, else (with --progress) one line per 5 %.
+class Progress {
+public:
+    Progress(std::size_t total, bool on, bool terminal)
+        : total_(total), on_(on), terminal_(terminal), start_(std::chrono::steady_clock::now())
+    {
+    }
+
+    void Done(std::size_t done)
+    {
+        if (!on_) return;
+        const std::size_t step = done * 20 / total_;
+        if (!terminal_ && step == lastStep_ && done != total_) return;
+        lastStep_ = step;
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+        const double rate = seconds > 0 ? static_cast<double>(done) / seconds : 0;
+        const long left = rate > 0 ? std::lround(static_cast<double>(total_ - done) / rate) : 0;
+        char line[128];
+        std::snprintf(line, sizeof line, "%zu/%zu files, %.1f per second, %ld:%02ld left", done, total_, rate, left / 60,
+                      left % 60);
+        std::cerr << (terminal_ ? "\r\x1b[K" : "") << line << (terminal_ ? "" : "\n");
+        if (terminal_ && done == total_) std::cerr << '\n';
+        std::cerr.flush();
+    }
+
+private:
+    std::size_t total_;
+    bool on_, terminal_;
+    std::chrono::steady_clock::time_point start_;
+    std::size_t lastStep_ = 0;
+};
 
 // Files analysed several at a time, each in its own models; their outputs
 // are printed whole and in input order, so the run prints what a run of one
 // job prints. Workers stay at most a few files ahead of the printing, so
 // waiting results stay few.
 int ProcessInParallel(const Options& opt, const std::vector<std::string>& files, const std::string& installed,
-                      Tally& tally, unsigned jobs)
+                      Tally& tally, unsigned jobs, Progress& progress)
 {
     struct Result {
         bool done = false;
@@ -360,6 +411,7 @@ int ProcessInParallel(const Options& opt, const std::vector<std::string>& files,
             std::ostringstream out, err;
             Out = &out;
             Err = &err;
+            StderrMessages::ClearLine = "";
             Result r;
             r.tally.several = true;
             r.status = ProcessFile(opt, files[i], installed, r.tally);
@@ -385,7 +437,7 @@ int ProcessInParallel(const Options& opt, const std::vector<std::string>& files,
             r = std::move(results[printed]);
             results[printed] = Result{};
         }
-        std::cerr << r.err;
+        if (!r.err.empty()) std::cerr << StderrMessages::ClearLine << r.err;
         std::cout << r.out;
         std::cout.flush();
         status = std::max(status, r.status);
@@ -396,6 +448,7 @@ int ProcessInParallel(const Options& opt, const std::vector<std::string>& files,
             ++printed;
         }
         changed.notify_all();
+        progress.Done(printed);
     }
     for (std::thread& t : workers) t.join();
     return status;
@@ -432,10 +485,17 @@ int main(int argc, char** argv)
     Tally tally;
     tally.several = inputs.files.size() > 1;
     const unsigned jobs = opt.jobs ? *opt.jobs : std::max(1u, std::thread::hardware_concurrency());
+    const bool terminal = isatty(STDERR_FILENO) != 0;
+    Progress progress(inputs.files.size(), inputs.files.size() > 1 && !opt.quiet && (terminal || opt.progress),
+                      terminal);
+    if (terminal && inputs.files.size() > 1 && !opt.quiet) StderrMessages::ClearLine = "\r\x1b[K";
     if (jobs == 1 || inputs.files.size() < 2) {
-        for (const std::string& file : inputs.files) status = std::max(status, ProcessFile(opt, file, installed, tally));
+        for (std::size_t i = 0; i < inputs.files.size(); ++i) {
+            status = std::max(status, ProcessFile(opt, inputs.files[i], installed, tally));
+            progress.Done(i + 1);
+        }
     } else {
-        status = std::max(status, ProcessInParallel(opt, inputs.files, installed, tally, jobs));
+        status = std::max(status, ProcessInParallel(opt, inputs.files, installed, tally, jobs, progress));
     }
     std::cout.flush();
     if (tally.several) std::cerr << tally.Summary() << '\n';

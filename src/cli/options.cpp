@@ -25,6 +25,10 @@ const char* const UsageText =
     "  --block NAME             only the data block NAME of each file\n"
     "  --jobs N                 analyse N files at a time (default: the number of\n"
     "                           cores); outputs keep the input order\n"
+    "  --progress               progress lines on stderr also when it is no\n"
+    "                           terminal (one per 5 %)\n"
+    "  --quiet                  no progress and no warnings; a structure that is\n"
+    "                           refused still prints the message that ended it\n"
     "\n"
     "Output:\n"
     "  --table                  print the atom-site table after symmetry expansion\n"
@@ -227,6 +231,10 @@ ParseResult ParseArguments(const std::vector<std::string>& args)
         } else if (arg == "--out") {
             o.outDir = value();
             if (!missing && o.outDir.empty()) return usage("--out needs a directory");
+        } else if (arg == "--progress") {
+            ok = flag(o.progress);
+        } else if (arg == "--quiet") {
+            ok = flag(o.quiet);
         } else if (arg == "--jobs") {
             const std::string v = value();
             if (!missing) {

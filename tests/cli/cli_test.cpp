@@ -250,6 +250,33 @@ TEST_F(Cli, ParallelRunsPrintWhatSequentialRunsPrint)
     }
 }
 
+// Progress lines when asked for (stderr is no terminal here); --quiet keeps
+// only the messages that end a structure.
+TEST_F(Cli, ProgressAndQuiet)
+{
+    CifParts overfull;  // a warning, then a report
+    overfull.sites = "Ti1 Ti4+ 0.0 0.0 0.0 0.6\nZr1 Zr4+ 0.0 0.0 0.0 0.5\nO1 O2- 0.5 0.5 0.5 1.0\n";
+    const std::string warn = Write("warn.cif", overfull.Text()).string();
+    const std::string broken = Write("broken.cif", "data_x\n'open\n").string();
+    const std::string inputs = " --table '" + std::string(KAVRIN_SOURCE_DIR) + "/examples' '" + warn + "' '" + broken + "'";
+
+    const CliRun plain = RunCli(inputs);
+    EXPECT_EQ(plain.err.find("files,"), std::string::npos);  // no progress unless asked for
+    EXPECT_NE(plain.err.find(warn + ": The occupancies"), std::string::npos);
+
+    const CliRun progress = RunCli("--progress" + inputs);
+    EXPECT_EQ(progress.status, 2);
+    EXPECT_NE(progress.err.find("1/5 files, "), std::string::npos);
+    EXPECT_NE(progress.err.find("5/5 files, "), std::string::npos);
+    EXPECT_EQ(progress.out, plain.out);
+
+    const CliRun quiet = RunCli("--quiet --progress" + inputs);
+    EXPECT_EQ(quiet.status, 2);
+    EXPECT_EQ(quiet.err, broken + ": Syntax error in broken.cif at line 2: unexpected text.\n"
+                                  "5 structures: 4 analysed, 1 refused (Syntax error: 1)\n");
+    EXPECT_EQ(quiet.out, plain.out);
+}
+
 // Oxidation numbers the file does not give: assigned from bond valences,
 // set by hand, or refused.
 TEST_F(Cli, OxidationNumbersAssignedOrSetByHand)
