@@ -322,8 +322,7 @@ struct SiteRowData {
 
 class BlockReader {
 public:
-    BlockReader(const CifFile::Parsed& parsed, const cif::Block& block, std::string fileName)
-        : parsed_(parsed), block_(block), fileName_(std::move(fileName))
+    BlockReader(const CifFile::Parsed& parsed, const cif::Block& block) : parsed_(parsed), block_(block)
     {
     }
 
@@ -440,7 +439,6 @@ private:
 
     const CifFile::Parsed& parsed_;
     const cif::Block& block_;
-    std::string fileName_;
 };
 
 // Two sites stand on one position: coordinates within 1e-5, cell edges
@@ -801,7 +799,7 @@ std::optional<std::size_t> CifFile::FindBlock(const std::string& name) const
 StructureDescription CifFile::Describe(std::size_t k) const
 {
     const cif::Block& block = parsed_->doc.blocks[blockIndex_.at(k)];
-    BlockReader reader(*parsed_, block, FileName(path_));
+    BlockReader reader(*parsed_, block);
     StructureDescription d = reader.Describe();
     for (const std::string& text : OperatorList(block, d.cell)) d.operators.push_back(*ParseSymmetryOperator(text));
     return d;
@@ -814,7 +812,7 @@ void CifFile::Read(Model& m, std::size_t k, Messages& msg, const ReadOptions& op
     if (blocks_.size() > 1) m.Title += "_" + blocks_.at(k).name;
     if (k >= blocks_.size()) Fail("No atom-site loop found.");
     const cif::Block& block = parsed_->doc.blocks[blockIndex_[k]];
-    BlockReader reader(*parsed_, block, FileName(path_));
+    BlockReader reader(*parsed_, block);
 
     std::vector<SiteRowData> rows;
     StructureDescription d = reader.Describe(&rows);
