@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <condition_variable>
 #include <map>
@@ -38,6 +39,7 @@
 #include "reports/polyhedron_picture.hpp"
 #include "reports/report_framework.hpp"
 #include "reports/summary_csv.hpp"
+#include "reports/sites_table.hpp"
 #include "reports/summary_report.hpp"
 #include "reports/svg_picture.hpp"
 #include "reports/text_output.hpp"
@@ -56,6 +58,8 @@ constexpr int ExitMessage = 2;
 // when several structures are analysed at once and printed in input order.
 thread_local std::ostream* Out = &std::cout;
 thread_local std::ostream* Err = &std::cerr;
+// The rows of --sites-csv, collected in input order (none without it).
+thread_local std::vector<std::string>* SiteRows = nullptr;
 
 // With several structures every message names its source ("x.cif: ",
 // "x.cif [block]: "); the last one shown is kept for the run's summary.
@@ -289,6 +293,16 @@ int AnalyseStructure(const Options& opt, const CifFile& cif, std::size_t block, 
             SetIterationMethod(m);
             Emit(opt, m, cations ? ShortCatList(m) : ShortAnList(m), cations ? "-CC-S.out" : "-AC-S.out");
         }
+        if (SiteRows) {
+            // Both sides, each calculated with its own charge distribution.
+            for (const Side side : {Side::Cation, Side::Anion}) {
+                m.ShowCations = side == Side::Cation;
+                if (!Calculate(m, msg)) return ExitMessage;
+                if (opt.geometry && !RunGeometry(m, msg)) return ExitMessage;
+                for (std::string& row : SitesTableRows(m, side, file, cif.StructureBlocks()[block].name, opt.geometry))
+                    SiteRows->push_back(std::move(row));
+            }
+        }
     } catch (const CommandError& e) {
         msg.Show(e.what());
         return ExitMessage;
@@ -390,6 +404,7 @@ int ProcessInParallel(const Options& opt, const std::vector<std::string>& files,
     struct Result {
         bool done = false;
         std::string out, err;
+        std::vector<std::string> sites;
         int status = ExitOk;
         Tally tally;
     };
@@ -414,6 +429,7 @@ int ProcessInParallel(const Options& opt, const std::vector<std::string>& files,
             StderrMessages::ClearLine = "";
             Result r;
             r.tally.several = true;
+            SiteRows = opt.sitesCsv.empty() ? nullptr : &r.sites;
             r.status = ProcessFile(opt, files[i], installed, r.tally);
             r.out = out.str();
             r.err = err.str();
@@ -441,6 +457,7 @@ int ProcessInParallel(const Options& opt, const std::vector<std::string>& files,
         std::cout << r.out;
         std::cout.flush();
         status = std::max(status, r.status);
+        if (SiteRows) SiteRows->insert(SiteRows->end(), r.sites.begin(), r.sites.end());
         tally.analysed += r.tally.analysed;
         for (const auto& [message, n] : r.tally.refused) tally.refused[message] += n;
         {
@@ -489,6 +506,8 @@ int main(int argc, char** argv)
     Progress progress(inputs.files.size(), inputs.files.size() > 1 && !opt.quiet && (terminal || opt.progress),
                       terminal);
     if (terminal && inputs.files.size() > 1 && !opt.quiet) StderrMessages::ClearLine = "\r\x1b[K";
+    std::vector<std::string> siteRows;
+    if (!opt.sitesCsv.empty()) SiteRows = &siteRows;
     if (jobs == 1 || inputs.files.size() < 2) {
         for (std::size_t i = 0; i < inputs.files.size(); ++i) {
             status = std::max(status, ProcessFile(opt, inputs.files[i], installed, tally));
@@ -498,6 +517,15 @@ int main(int argc, char** argv)
         status = std::max(status, ProcessInParallel(opt, inputs.files, installed, tally, jobs, progress));
     }
     std::cout.flush();
+    if (!opt.sitesCsv.empty()) {
+        std::ofstream table(opt.sitesCsv, std::ios::binary);
+        table << SitesTableHeader(opt.geometry) << "\r\n";
+        for (const std::string& row : siteRows) table << row << "\r\n";
+        if (!table) {
+            std::cerr << "Cannot write the file " << opt.sitesCsv << ".\n";
+            status = std::max(status, ExitMessage);
+        }
+    }
     if (tally.several) std::cerr << tally.Summary() << '\n';
     return status;
 }

@@ -25,6 +25,9 @@ const char* const UsageText =
     "  --block NAME             only the data block NAME of each file\n"
     "  --jobs N                 analyse N files at a time (default: the number of\n"
     "                           cores); outputs keep the input order\n"
+    "  --sites-csv FILE         also write one CSV table of every central atom of\n"
+    "                           both sides over all structures (with --geometry:\n"
+    "                           volume and ideal polyhedron too)\n"
     "  --progress               progress lines on stderr also when it is no\n"
     "                           terminal (one per 5 %)\n"
     "  --quiet                  no progress and no warnings; a structure that is\n"
@@ -231,6 +234,9 @@ ParseResult ParseArguments(const std::vector<std::string>& args)
         } else if (arg == "--out") {
             o.outDir = value();
             if (!missing && o.outDir.empty()) return usage("--out needs a directory");
+        } else if (arg == "--sites-csv") {
+            o.sitesCsv = value();
+            if (!missing && o.sitesCsv.empty()) return usage("--sites-csv needs a file");
         } else if (arg == "--progress") {
             ok = flag(o.progress);
         } else if (arg == "--quiet") {

@@ -47,6 +47,7 @@ struct Options {
 
     std::vector<std::string> files;  // files and directories, as given
     std::string filesFrom;           // --files-from LIST ("-": standard input)
+    std::string sitesCsv;            // --sites-csv FILE: one row per central atom of both sides
     bool progress = false;           // --progress: progress lines also when stderr is no terminal
     bool quiet = false;              // --quiet: no progress, no warnings
     std::optional<unsigned> jobs;    // --jobs N: structures analysed at a time (default: the cores)

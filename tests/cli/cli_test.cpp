@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "reports/sites_table.hpp"
 #include "support/cif_fixture.hpp"
 
 namespace kavrin::test {
@@ -275,6 +276,37 @@ TEST_F(Cli, ProgressAndQuiet)
     EXPECT_EQ(quiet.err, broken + ": Syntax error in broken.cif at line 2: unexpected text.\n"
                                   "5 structures: 4 analysed, 1 refused (Syntax error: 1)\n");
     EXPECT_EQ(quiet.out, plain.out);
+}
+
+// One table of every central atom of both sides over all structures.
+TEST_F(Cli, SitesTableOverAllStructures)
+{
+    const std::string examples = "'" + std::string(KAVRIN_SOURCE_DIR) + "/examples'";
+    const fs::path table = dir_ / "sites.csv";
+    for (const char* jobs : {"--jobs 1", "--jobs 2"}) {
+        SCOPED_TRACE(jobs);
+        CliRun r = RunCli(std::string(jobs) + " --geometry --sites-csv '" + table.string() + "' " + examples);
+        EXPECT_EQ(r.status, 0);
+        std::istringstream lines(Slurp(table));
+        std::vector<std::string> rows;
+        for (std::string line; std::getline(lines, line);) {
+            ASSERT_FALSE(line.empty());
+            EXPECT_EQ(line.back(), '\r');
+            rows.push_back(line.substr(0, line.size() - 1));
+        }
+        ASSERT_EQ(rows.size(), 7u);  // header, corundum, quartz and rutile with one cation and one anion each
+        EXPECT_EQ(rows[0], "source,block,side,label,elements,oxidation_number,CN,ECoN,EDEV,charge_received,BVS,MAPDL,"
+                           "volume,ideal_polyhedron");
+        const std::string rutileTi = rows[5], rutileO = rows[6];
+        EXPECT_NE(rutileTi.find("/examples/rutile.cif,rutile,cation,Ti1,Ti,4,"), std::string::npos);
+        EXPECT_NE(rutileO.find("/examples/rutile.cif,rutile,anion,O1,O,-2,"), std::string::npos);
+        // The received charge as the reports print it; the hull volume of 14 ligands at 4 Å.
+        EXPECT_NE(rutileTi.find(",4,4.14777"), std::string::npos) << rutileTi;
+        EXPECT_NE(rutileTi.find(",66.99"), std::string::npos) << rutileTi;
+    }
+    EXPECT_EQ(CsvField("a,b"), "\"a,b\"");
+    EXPECT_EQ(CsvField("say \"hi\""), "\"say \"\"hi\"\"\"");
+    EXPECT_EQ(CsvField("plain"), "plain");
 }
 
 // Oxidation numbers the file does not give: assigned from bond valences,
