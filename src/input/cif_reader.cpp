@@ -150,6 +150,17 @@ std::string FileName(const std::string& path) { return std::filesystem::path(pat
 
 // ---- Oxidation numbers ---------------------------------------------------------
 
+// The signed value of a charge text; none for a zero or unreadable charge.
+std::optional<double> ChargeValue(const std::string& text)
+{
+    if (text.empty()) return std::nullopt;
+    std::string sgn, charge;
+    GetCharge(text, sgn, charge);
+    auto v = TryStrToFloat(charge);
+    if (!v || charge == "9.999" || *v == 0 || !std::isfinite(static_cast<double>(*v))) return std::nullopt;
+    return static_cast<double>(sgn == "-" ? -*v : *v);
+}
+
 // The oxidation numbers of the atom-type loop, by type symbol.
 struct AtomType {
     std::string symbol;  // type symbol as written
@@ -173,10 +184,10 @@ std::vector<AtomType> ReadAtomTypes(const cif::Block& block, int& line)
         t.element = GetSymbol(t.symbol);
         if (!ValidSymbol(t.element)) Fail(t.element + " is not a valid chemical symbol.");
         t.charge = Text(ox);
-        GetCharge(t.charge, sgn, charge);
-        auto v = TryStrToFloat(charge);
-        if (!v || charge == "9.999" || *v == 0 || !std::isfinite(static_cast<double>(*v)))
+        if (!ChargeValue(t.charge)) {
+            GetCharge(t.charge, sgn, charge);
             Fail("Error reading charge of " + t.element + " " + charge + " in charges loop.");
+        }
         types.push_back(std::move(t));
     }
     return types;
@@ -207,16 +218,6 @@ std::string OwnCharge(const std::string& typeSymbol, const std::string* oxidatio
     return "";
 }
 
-// The signed value of a charge text; none for a zero or unreadable charge.
-std::optional<double> ChargeValue(const std::string& text)
-{
-    if (text.empty()) return std::nullopt;
-    std::string sgn, charge;
-    GetCharge(text, sgn, charge);
-    auto v = TryStrToFloat(charge);
-    if (!v || charge == "9.999" || *v == 0 || !std::isfinite(static_cast<double>(*v))) return std::nullopt;
-    return static_cast<double>(sgn == "-" ? -*v : *v);
-}
 
 // ---- Space group ---------------------------------------------------------------
 
@@ -292,7 +293,7 @@ std::optional<std::vector<std::string>> OperatorsFromSpaceGroup(const cif::Block
 
 // The operators of the structure, the identity first: the file's list, or
 // without one the group its symbol names. Every text must parse.
-std::vector<std::string> OperatorList(const cif::Block& block, const CellParameters& cell)
+std::vector<SymmetryOperator> OperatorList(const cif::Block& block, const CellParameters& cell)
 {
     static const std::array<const char*, 2> tags = {"_space_group_symop_operation_xyz", "_symmetry_equiv_pos_as_xyz"};
     std::vector<std::string> ops{"x,y,z"};
@@ -308,9 +309,13 @@ std::vector<std::string> OperatorList(const cif::Block& block, const CellParamet
         for (const std::string& op : *fromGroup)
             if (op != "x,y,z") ops.push_back(op);
     }
-    for (const std::string& text : ops)
-        if (!ParseSymmetryOperator(text)) Fail("Invalid symmetry operator: " + text);
-    return ops;
+    std::vector<SymmetryOperator> parsed;
+    for (const std::string& text : ops) {
+        auto op = ParseSymmetryOperator(text);
+        if (!op) Fail("Invalid symmetry operator: " + text);
+        parsed.push_back(std::move(*op));
+    }
+    return parsed;
 }
 
 // One atom-site row as the table is built from it.
@@ -351,6 +356,9 @@ private:
     {
         static const std::array<const char*, 6> tags = {"_cell_length_a",    "_cell_length_b",   "_cell_length_c",
                                                         "_cell_angle_alpha", "_cell_angle_beta", "_cell_angle_gamma"};
+        static const std::array<double CellParameters::*, 6> values = {
+            &CellParameters::a,     &CellParameters::b,    &CellParameters::c,
+            &CellParameters::alpha, &CellParameters::beta, &CellParameters::gamma};
         for (std::size_t i = 0; i < tags.size(); ++i) {
             const std::string* raw = PairValue(block_, tags[i]);
             std::string value = ElimFinPoint(ElimESD(Text(raw)));
@@ -360,9 +368,7 @@ private:
             if (!raw && i < 3) continue;
             auto v = TryStrToFloat(value);
             if (!v) Fail("Invalid unit-cell parameters.");
-            const double number = static_cast<double>(*v);
-            (i == 0 ? cell.a : i == 1 ? cell.b : i == 2 ? cell.c : i == 3 ? cell.alpha : i == 4 ? cell.beta : cell.gamma) =
-                number;
+            cell.*values[i] = static_cast<double>(*v);
         }
     }
 
@@ -392,17 +398,20 @@ private:
         std::vector<SiteRowData> rows;
         for (std::size_t r = 0; r < table->rows.size(); ++r) {
             // Standard uncertainties must pair up in every value of the row.
-            for (const std::string* raw : table->rows[r])
-                if (raw && ElimESD(*raw) == "Error")
+            bool plus = false;
+            for (const std::string* raw : table->rows[r]) {
+                if (!raw) continue;
+                if (ElimESD(*raw) == "Error")
                     Fail("Error reading standard deviations at line " + std::to_string(LineOf(*raw, table->line)));
+                if (raw->find('+') != std::string::npos) plus = true;
+            }
             // Dummy atoms mark points, not atoms; rows of unknowns only hold places.
             if (Text(table->Value(r, CalcFlag)) == "dum") continue;
             if (IsNull(table->Value(r, Label)) && IsNull(table->Value(r, FractX)) && IsNull(table->Value(r, FractY)) &&
                 IsNull(table->Value(r, FractZ)))
                 continue;
             SiteRowData row;
-            for (const std::string* raw : table->rows[r])
-                if (raw && raw->find('+') != std::string::npos) row.plus = true;
+            row.plus = plus;
             SiteDescription& s = row.site;
             s.label = Text(table->Value(r, Label));
             if (s.label.empty()) Fail("Missing atom label in the _atom_site section.");
@@ -531,32 +540,17 @@ public:
     {
         std::vector<SiteRowData> oatoms;
         for (auto& r : ocoord)
-            if (r.plus) oatoms.push_back(r);
+            if (r.plus) oatoms.push_back(std::move(r));
         for (auto& r : ocoord)
-            if (!r.plus) oatoms.push_back(r);
+            if (!r.plus) oatoms.push_back(std::move(r));
 
-        auto position = [](const SiteRowData& r) {
-            return r.site.coordinateTexts[0] + " " + r.site.coordinateTexts[1] + " " + r.site.coordinateTexts[2];
-        };
-        auto positionAndKind = [&](const SiteRowData& r) {
-            return position(r) + (r.site.oxidationNumber && *r.site.oxidationNumber < 0 ? " -" : " +");
-        };
         std::vector<std::string> positions;
         std::unordered_map<std::string, std::vector<std::size_t>> byPosition;
         for (std::size_t i = 0; i < oatoms.size(); ++i) {
-            positions.push_back(position(oatoms[i]));
+            positions.push_back(PositionText(oatoms[i]));
             byPosition[positions.back()].push_back(i);
         }
-        {
-            // Species of one kind on one position are the ones merged into a site.
-            std::vector<std::string> sites;
-            std::unordered_map<std::string, std::vector<std::size_t>> bySite;
-            for (std::size_t i = 0; i < oatoms.size(); ++i) {
-                sites.push_back(positionAndKind(oatoms[i]));
-                bySite[sites.back()].push_back(i);
-            }
-            CheckOccupancySums(oatoms, sites, bySite);
-        }
+        CheckOccupancySums(oatoms);
         std::vector<bool> taken(oatoms.size(), false);
         std::vector<const SiteRowData*> fcoord;
         for (std::size_t i = 0; i < oatoms.size(); ++i) {
@@ -574,13 +568,24 @@ public:
     }
 
 private:
-    // Occupancies of the species on one site add up to at most 1.5; above
-    // 1.01 the user is told and the work goes on.
-    void CheckOccupancySums(const std::vector<SiteRowData>& rows, const std::vector<std::string>& positions,
-                            std::unordered_map<std::string, std::vector<std::size_t>>& byPosition)
+    static std::string PositionText(const SiteRowData& r)
     {
+        return r.site.coordinateTexts[0] + " " + r.site.coordinateTexts[1] + " " + r.site.coordinateTexts[2];
+    }
+
+    // Occupancies of the species on one site (one position, one kind: the
+    // species merged into a row) add up to at most 1.5; above 1.01 the user
+    // is told and the work goes on.
+    void CheckOccupancySums(const std::vector<SiteRowData>& rows)
+    {
+        std::vector<std::string> sites;
+        std::unordered_map<std::string, std::vector<std::size_t>> bySite;
+        for (const SiteRowData& r : rows) {
+            sites.push_back(PositionText(r) + (r.site.oxidationNumber && *r.site.oxidationNumber < 0 ? " -" : " +"));
+            bySite[sites.back()].push_back(sites.size() - 1);
+        }
         for (std::size_t i = 0; i < rows.size(); ++i) {
-            const auto& group = byPosition[positions[i]];
+            const auto& group = bySite[sites[i]];
             if (group.front() != i) continue;
             double sum = 0;
             std::string labels;
@@ -801,7 +806,7 @@ StructureDescription CifFile::Describe(std::size_t k) const
     const cif::Block& block = parsed_->doc.blocks[blockIndex_.at(k)];
     BlockReader reader(*parsed_, block);
     StructureDescription d = reader.Describe();
-    for (const std::string& text : OperatorList(block, d.cell)) d.operators.push_back(*ParseSymmetryOperator(text));
+    d.operators = OperatorList(block, d.cell);
     return d;
 }
 
@@ -809,8 +814,8 @@ void CifFile::Read(Model& m, std::size_t k, Messages& msg, const ReadOptions& op
 {
     const auto start = std::chrono::steady_clock::now();
     ResetForNewStructure(m, path_);
-    if (blocks_.size() > 1) m.Title += "_" + blocks_.at(k).name;
     if (k >= blocks_.size()) Fail("No atom-site loop found.");
+    if (blocks_.size() > 1) m.Title += "_" + blocks_[k].name;
     const cif::Block& block = parsed_->doc.blocks[blockIndex_[k]];
     BlockReader reader(*parsed_, block);
 
@@ -824,28 +829,28 @@ void CifFile::Read(Model& m, std::size_t k, Messages& msg, const ReadOptions& op
     m.gamma = d.cell.texts[5];
     m.spacegroup = d.spaceGroupSymbol;
 
-    const std::vector<std::string> ops = OperatorList(block, d.cell);
+    d.operators = OperatorList(block, d.cell);
     // Every structure is completed, P 1 too: its sites get multiplicity 1.
     m.SymList = true;
-    m.SymOpArray = ops;
+    m.SymOpArray.clear();
+    for (const SymmetryOperator& op : d.operators) m.SymOpArray.push_back(op.text);
 
     UniqueLabels(rows, msg);
     ApplyOverrides(rows, options.overrides);
     const bool missing = std::any_of(rows.begin(), rows.end(), [](const SiteRowData& r) { return !r.site.oxidationNumber; });
     if (missing && options.assignOxidationNumbers) {
-        StructureDescription described = d;
-        described.sites.clear();
-        for (const SiteRowData& r : rows) described.sites.push_back(r.site);
-        for (const std::string& text : ops) described.operators.push_back(*ParseSymmetryOperator(text));
-        AssignMissingOxidationNumbers(m, described, rows, msg);
+        // The sites as they now stand: labels made unique, numbers set by the user.
+        d.sites.clear();
+        for (const SiteRowData& r : rows) d.sites.push_back(r.site);
+        AssignMissingOxidationNumbers(m, d, rows, msg);
     }
     bool anyAnion = false, anyCation = false;
     for (const SiteRowData& r : rows) {
         if (!r.site.oxidationNumber) Fail("Error reading charges.");
         (*r.site.oxidationNumber < 0 ? anyAnion : anyCation) = true;
     }
-    if (!rows.empty() && !anyAnion) Fail("The structure has no anions.");
-    if (!rows.empty() && !anyCation) Fail("The structure has no cations.");
+    if (!anyAnion) Fail("The structure has no anions.");
+    if (!anyCation) Fail("The structure has no cations.");
 
     TableWriter writer(m, msg);
     const int count = writer.Write(std::move(rows));
@@ -854,12 +859,10 @@ void CifFile::Read(Model& m, std::size_t k, Messages& msg, const ReadOptions& op
     PrepareUnitCell(m);
     TransformationMatrix(m);
     LoadRecords(m);
-    if (m.SymList) {
-        GenerateAtoms(m);
-        CalcMultiplicities(m);
-        LoadRecords(m);
-        LoadGeneratedRecords(m);
-    }
+    GenerateAtoms(m);
+    CalcMultiplicities(m);
+    LoadRecords(m);
+    LoadGeneratedRecords(m);
 
     const int last = m.SG1.RowCount() - 1;
     m.StrPosCharge = 0;
@@ -887,12 +890,8 @@ void FinishOpenCommand(Model& m)
 void ReadCifLines(Model& m, const std::string& path, std::vector<std::string> lines, Messages& msg,
                   const ReadOptions& options)
 {
-    const CifFile file = CifFile::FromLines(path, lines);
-    if (file.StructureBlocks().empty()) {
-        ResetForNewStructure(m, path);
-        Fail("No atom-site loop found.");
-    }
-    file.Read(m, 0, msg, options);
+    // A text without structures is refused by Read itself.
+    CifFile::FromLines(path, lines).Read(m, 0, msg, options);
 }
 
 void OpenCifFile(Model& m, const std::string& path, Messages& msg, const ReadOptions& options)

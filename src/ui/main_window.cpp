@@ -420,7 +420,6 @@ bool MainWindow::OpenStructure(const QString& path)
         openBlock_ = block;
         oxidationOverrides_.clear();
         try {
-            if (cif->StructureBlocks().empty()) ReadCifLines(m, file, {}, msg_);
             cif->Read(m, block, msg_);
         } catch (...) {
             // The panels show what was read before the message.
