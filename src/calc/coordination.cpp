@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "calc/periodic_grid.hpp"
 #include "model/number_text.hpp"
 #include "model/text_helpers.hpp"
 
@@ -115,6 +116,14 @@ public:
         if (l > -n) lo = static_cast<int>(l), full = false;
         if (h < n) hi = static_cast<int>(h), full = false;
         return true;
+    }
+
+    // |a*|, |b*|, |c*| in 1/Å; zeros for a cell that cannot be searched.
+    std::array<double, 3> ReciprocalLengths() const
+    {
+        std::array<double, 3> r{};
+        for (std::size_t k = 0; k < 3; ++k) r[k] = usable_ ? static_cast<double>(recip_[k]) : 0;
+        return r;
     }
 
     // Range for the three axes at once.
@@ -327,7 +336,7 @@ struct Pass {
 
 // Returns false after a reported failure.
 bool RunPass(Model& m, Messages& msg, const Pass& pass, const CellSearch& cells,
-             const std::optional<BondTypeRadii>& bondTypes, TranslationBudget& budget)
+             const std::optional<BondTypeRadii>& bondTypes, TranslationBudget& budget, extended searchRadius)
 {
     const bool anionCentred = pass.centreSide == Side::Anion;
     Seq<TAtoms>& centres = m.Records(pass.centreSide);
@@ -351,6 +360,15 @@ bool RunPass(Model& m, Messages& msg, const Pass& pass, const CellSearch& cells,
         return ok;
     };
 
+    // Ligands are looked up in a grid of the cell, except with bond-type
+    // radii: there a pair without a row keeps the radius of the pair before
+    // it, so every ligand in turn decides the radius of the next.
+    const bool anyHydrogenLigand = std::find(ligandIsH.begin(), ligandIsH.end(), 1) != ligandIsH.end();
+    std::optional<PeriodicGrid> grid;
+    if (mode != 1)
+        grid.emplace(at.x, at.y, at.z, cells.ReciprocalLengths(), static_cast<double>(searchRadius));
+    std::vector<int> nearby;
+
     for (int w = pass.first; w <= pass.last; ++w) {
         TAtoms& centre = centres[w];
         const bool centreIsH = centre.AtomSymbol == Hydrogen;
@@ -359,7 +377,19 @@ bool RunPass(Model& m, Messages& msg, const Pass& pass, const CellSearch& cells,
         int d = 1;
         extended reachBound = std::numeric_limits<extended>::quiet_NaN();
         CellSearch::Reach reach{};
-        for (int j = 1; j <= candidates; ++j) {
+        if (grid) {
+            // The largest bound any ligand of this centre can be given.
+            extended widest = mode == 2 ? centre.Nearest + 0.00001L
+                              : anionCentred ? (anyHydrogenLigand ? std::max<extended>(m.MaxH, m.MaxR) : m.MaxR)
+                              : centreIsH    ? m.MaxH
+                                             : m.MaxR;
+            if (mode == 0 && m.NearestLimit) widest = std::min(widest, centre.Nearest);
+            if (mode == 0 && anionCentred && anyHydrogenLigand) m.IsHydrogen = true;
+            grid->Candidates(cx, cy, cz, cells.ReachOf(widest), nearby);
+        }
+        const int scanned = grid ? static_cast<int>(nearby.size()) : candidates;
+        for (int n = 0; n < scanned; ++n) {
+            const int j = grid ? nearby[static_cast<std::size_t>(n)] : n + 1;
             if (mode == 0) {
                 if (anionCentred) {
                     if (ligandIsH[static_cast<std::size_t>(j)]) {
@@ -475,7 +505,8 @@ void Distances(Model& m, Messages& msg, bool generated)
     TranslationBudget budget;
     if (m.NearestLimit) GetNearest(m, cells, R, budget);
     // GetNearest may have raised the per-centre radii of ThresOption 2.
-    cells.SetRadius(std::max(R, RunRadius(m)));
+    const extended searchRadius = std::max(R, RunRadius(m));
+    cells.SetRadius(searchRadius);
 
     if (m.ThresOption == 0) {
         ClearBondLists(m.AC, generated ? m.AClength + 1 : 1, m.TotACLength);
@@ -488,7 +519,8 @@ void Distances(Model& m, Messages& msg, bool generated)
     const Pass anions{Side::Anion, generated ? m.AAlength + 1 : 1, generated ? m.TotAALength : m.AAlength, generated};
     const Pass cations{Side::Cation, generated ? m.AClength + 1 : 1, generated ? m.TotACLength : m.AClength,
                        generated};
-    if (!RunPass(m, msg, anions, cells, bondTypes, budget) || !RunPass(m, msg, cations, cells, bondTypes, budget))
+    if (!RunPass(m, msg, anions, cells, bondTypes, budget, searchRadius) ||
+        !RunPass(m, msg, cations, cells, bondTypes, budget, searchRadius))
         m.IsCoordination = false;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -62,6 +63,14 @@ void PutBond(TAtoms& r, int j, BondFields f)
     r.BondBVS[j] = std::move(f.BondBVS);
 }
 
+// The label without the star of a generated copy, as Star gives it.
+std::string_view Unstarred(const std::string& label)
+{
+    std::string_view v(label);
+    if (!v.empty() && v[0] == '*') v.remove_prefix(1);
+    return v;
+}
+
 int Existing(const Seq<TAtoms>& records, int n)
 {
     return std::min(n, static_cast<int>(records.size()) - 1);
@@ -79,35 +88,52 @@ void GroupRecord(TAtoms& r)
 
     // Each species block holds "symbol distance position" texts sorted as
     // text: ascending length, equal lengths by the text of the position.
-    std::vector<std::string> sorted;
+    struct Entry {
+        std::string text;      // what the order is decided on
+        std::string distance;  // the length as text, read back below
+        int bond;
+    };
+    std::vector<Entry> sorted;
     int first = 1;
     int n = 0;
+    // The species by column; a count past the last column (symbols equal
+    // but for letter case were merged) repeats the last one.
+    std::vector<std::string> columns;
+    for (std::size_t from = 0; from <= species.size() && !species.empty();) {
+        const std::size_t end = std::min(species.find(' ', from), species.size());
+        columns.push_back(species.substr(from, end - from));
+        from = end + 1;
+    }
     for (int k = 1; k <= r.HSPCount; ++k) {
-        const std::string symb = GetCol(' ', species, k - 1);
+        const std::string symb =
+            columns.empty() ? std::string() : columns[std::min(static_cast<std::size_t>(k - 1), columns.size() - 1)];
         r.HSPsymb[k] = symb;
-        std::vector<std::string> block;
+        const std::size_t blockStart = sorted.size();
         for (int j = 1; j <= r.Coor; ++j) {
             if (r.BondSymbol[j] != symb) continue;
             r.newindex[++n] = j;
-            block.push_back(symb + " " + xFloatToStr(r.Dist[j]) + " " + std::to_string(j));
+            std::string distance = xFloatToStr(r.Dist[j]);
+            std::string text = symb + " " + distance + " " + std::to_string(j);
+            sorted.push_back({std::move(text), std::move(distance), j});
         }
-        r.HSPCoor[k] = static_cast<int>(block.size());
+        r.HSPCoor[k] = static_cast<int>(sorted.size() - blockStart);
         r.HSPFirstIndex[k] = first;
         first += r.HSPCoor[k];
-        std::sort(block.begin(), block.end(), LessNoCase);
-        sorted.insert(sorted.end(), block.begin(), block.end());
+        std::sort(sorted.begin() + static_cast<std::ptrdiff_t>(blockStart), sorted.end(),
+                  [](const Entry& p, const Entry& q) { return LessNoCase(p.text, q.text); });
     }
 
     std::vector<BondFields> before(static_cast<std::size_t>(r.Coor) + 1);
     for (int j = 1; j <= r.Coor; ++j) before[static_cast<std::size_t>(j)] = TakeBond(r, j);
+    std::vector<std::string> symbols(static_cast<std::size_t>(r.Coor) + 1);
+    for (int j = 1; j <= r.Coor; ++j) symbols[static_cast<std::size_t>(j)] = r.BondSymbol[j];
     for (std::size_t e = 0; e < sorted.size(); ++e) {
         const int j = static_cast<int>(e) + 1;
-        const std::string& text = sorted[e];
-        const int old = std::stoi(GetCol(' ', text, 2));
+        const Entry& entry = sorted[e];
         // The length is read back from its text, as it was sorted.
-        r.Dist[j] = xStrToFloat(GetCol(' ', text, 1));
-        r.BondSymbol[j] = GetCol(' ', text, 0);
-        PutBond(r, j, before[static_cast<std::size_t>(old)]);
+        r.Dist[j] = xStrToFloat(entry.distance);
+        r.BondSymbol[j] = symbols[static_cast<std::size_t>(entry.bond)];
+        PutBond(r, j, before[static_cast<std::size_t>(entry.bond)]);
     }
     for (int j = 1; j <= MaxLigands; ++j) r.oldindex[j] = j;
 }
@@ -133,7 +159,7 @@ void LinkSide(Seq<TAtoms>& centres, int nCentres, const Seq<TAtoms>& ligands,
             for (int k : found->second) {
                 const TAtoms& l = ligands[k];
                 for (int mm = 1; mm <= l.Coor; ++mm) {
-                    if (Equal(l.Dist[mm], c.Dist[j]) && Star(l.BondingAtoms[mm]) == self) {
+                    if (Equal(l.Dist[mm], c.Dist[j]) && Unstarred(l.BondingAtoms[mm]) == self) {
                         c.BondIndex[j][1] = k;
                         c.BondIndex[j][2] = mm;
                     }

@@ -1,11 +1,13 @@
 #include "geometry/second_sphere.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 #include <vector>
 
 #include "calc/coordination.hpp"
+#include "calc/periodic_grid.hpp"
 #include "model/number_text.hpp"
 #include "model/text_helpers.hpp"
 
@@ -40,14 +42,24 @@ void SecondSphere(Model& m, int ca, Messages& msg)
     // A point within 5 Å differs from the centre by at most 5 |a*| in x
     // (|a*| the reciprocal axis length, the norm of a row of TMT), and
     // likewise in y and z: most records are passed over on that alone.
-    double reach[3];
-    for (int k = 0; k < 3; ++k)
-        reach[k] = static_cast<double>(SphereRadius * std::sqrt(m.TMT[k + 1][1] * m.TMT[k + 1][1] +
-                                                                m.TMT[k + 1][2] * m.TMT[k + 1][2] +
-                                                                m.TMT[k + 1][3] * m.TMT[k + 1][3])) *
-                       (1 + 1e-9) +
-                   1e-7;
-    auto within = [&reach](int k, double diff) { return std::fabs(diff) <= reach[k]; };
+    std::array<double, 3> reciprocal{}, reach{};
+    for (std::size_t k = 0; k < 3; ++k) {
+        const extended length = std::sqrt(m.TMT[k + 1][1] * m.TMT[k + 1][1] + m.TMT[k + 1][2] * m.TMT[k + 1][2] +
+                                          m.TMT[k + 1][3] * m.TMT[k + 1][3]);
+        reciprocal[k] = static_cast<double>(length);
+        reach[k] = static_cast<double>(SphereRadius * length) * (1 + 1e-9) + 1e-7;
+    }
+    auto within = [&reach](std::size_t k, double diff) { return std::fabs(diff) <= reach[k]; };
+
+    // In a large cell only the records near the centre can pass that test.
+    std::vector<double> px, py, pz;
+    for (int j = 0; j <= candidates; ++j) {
+        px.push_back(static_cast<double>(records[j].X));
+        py.push_back(static_cast<double>(records[j].Y));
+        pz.push_back(static_cast<double>(records[j].Z));
+    }
+    const PeriodicGrid grid(px, py, pz, reciprocal, static_cast<double>(SphereRadius));
+    std::vector<int> nearby;
 
     // One neighbour found: its distance text decides its place, the rest of
     // its line only between equal distance texts.
@@ -66,7 +78,9 @@ void SecondSphere(Model& m, int ca, Messages& msg)
     for (int i = 1; i <= centres; ++i) {
         TAtoms& centre = records[i];
         std::vector<Found> found;
-        for (int j = 1; j <= candidates; ++j) {
+        grid.Candidates(static_cast<double>(centre.X), static_cast<double>(centre.Y), static_cast<double>(centre.Z),
+                        reach, nearby);
+        for (int j : nearby) {
             const TAtoms& other = records[j];
             const double dx = static_cast<double>(centre.X - other.X), dy = static_cast<double>(centre.Y - other.Y),
                          dz = static_cast<double>(centre.Z - other.Z);
@@ -114,13 +128,14 @@ void SecondSphere(Model& m, int ca, Messages& msg)
                 break;
             }
             ++q;
-            centre.SecSphereDist[q] = xStrToFloat(GetCol(' ', line, 0));
-            centre.SecSphereX[q] = xStrToFloat(GetCol(' ', line, 1));
-            centre.SecSphereY[q] = xStrToFloat(GetCol(' ', line, 2));
-            centre.SecSphereZ[q] = xStrToFloat(GetCol(' ', line, 3));
-            centre.SecSphereAtoms[q] = GetCol(' ', line, 4);
-            centre.SecSphereSymOp[q] = GetCol(' ', line, 5);
-            centre.SecSphereSymTrans[q] = GetCol(' ', line, 6);
+            const TextFields fields(' ', line);
+            centre.SecSphereDist[q] = xStrToFloat(fields.At(0));
+            centre.SecSphereX[q] = xStrToFloat(fields.At(1));
+            centre.SecSphereY[q] = xStrToFloat(fields.At(2));
+            centre.SecSphereZ[q] = xStrToFloat(fields.At(3));
+            centre.SecSphereAtoms[q] = fields.At(4);
+            centre.SecSphereSymOp[q] = fields.At(5);
+            centre.SecSphereSymTrans[q] = fields.At(6);
         }
         centre.SecSphereCoor = q;
     }

@@ -114,6 +114,30 @@ std::string GetCol(char sep, const std::string& text, int k)
     return s.substr(start, end == std::string::npos ? std::string::npos : end - start);
 }
 
+TextFields::TextFields(char sep, const std::string& text)
+{
+    std::string field;
+    bool afterSeparator = false;
+    for (char ch : text) {
+        if (ch != sep) {
+            field += ch;
+            afterSeparator = false;
+        } else if (!afterSeparator) {
+            // A run of separators ends one field; a leading one ends an empty field.
+            fields_.push_back(std::move(field));
+            field.clear();
+            afterSeparator = true;
+        }
+    }
+    fields_.push_back(std::move(field));
+}
+
+const std::string& TextFields::At(int k) const
+{
+    const std::size_t i = k < 0 ? 0 : std::min(static_cast<std::size_t>(k), fields_.size() - 1);
+    return fields_[i];
+}
+
 int CountBlanks(const std::string& s) { return static_cast<int>(std::count(s.begin(), s.end(), ' ')); }
 
 std::string GetSymbol(const std::string& s) { return RemoveChars(s, "0123456789., +-"); }

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 namespace kavrin {
 
@@ -28,6 +29,16 @@ std::string ElimESD(const std::string& s);
 // separators count as one, a field beyond the last gives the last, a
 // negative field number gives field 0, a leading separator makes field 0 empty.
 std::string GetCol(char sep, const std::string& text, int k);
+// Every field of the text at once, as GetCol reads them: TextFields(sep,
+// text).At(k) == GetCol(sep, text, k), for lines read field by field.
+class TextFields {
+public:
+    TextFields(char sep, const std::string& text);
+    const std::string& At(int k) const;
+
+private:
+    std::vector<std::string> fields_;
+};
 int CountBlanks(const std::string& s);
 
 // The element symbol of a type symbol: digits, ".", ",", blanks, "+" and

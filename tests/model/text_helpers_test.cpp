@@ -132,6 +132,8 @@ TEST(GetCol, SelectsFieldCountedFromZero)
     for (const auto& c : cases) {
         SCOPED_TRACE("'" + std::string(1, c.sep) + "' \"" + c.text + "\" field " + std::to_string(c.k));
         EXPECT_EQ(GetCol(c.sep, c.text, c.k), c.expected);
+        // A line split once reads every field the same way.
+        EXPECT_EQ(TextFields(c.sep, c.text).At(c.k), c.expected);
     }
 }
 
