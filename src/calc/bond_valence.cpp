@@ -181,9 +181,15 @@ std::vector<std::string> LoadBVSParameters(const Model& m)
     Fail("Bond-valence parameter file not found (looked for: " + looked + ").");
 }
 
+std::shared_ptr<const std::vector<std::string>> BVSParameterLines(const Model& m)
+{
+    if (m.SharedBVSParameters) return m.SharedBVSParameters;
+    return PrepareParameterLines(LoadBVSParameters(m));
+}
+
 void CalculateBVS(Model& m)
 {
-    BondValenceTable table(LoadBVSParameters(m));
+    BondValenceTable table(BVSParameterLines(m));
     m.FoundRo = false;
     m.EstimatedBVPairs.clear();
     for (int i = 1; i <= m.AClength; ++i) {

@@ -19,6 +19,9 @@ namespace kavrin {
 // installed with the program (InstalledBVSParmFile). None of them found, or
 // the chosen one unreadable, ends the command with a message naming them.
 std::vector<std::string> LoadBVSParameters(const Model& m);
+// The same, prepared for lookups: the lines read once by the front end
+// (SharedBVSParameters) when it has them.
+std::shared_ptr<const std::vector<std::string>> BVSParameterLines(const Model& m);
 // The parameter file installed with the program whose executable lies in
 // programDir: data/bvsparm.cif beside it, one level up (a build directory
 // in the source tree), or in the shared data directory of an installation;

@@ -55,20 +55,26 @@ std::string BondValencePairName(const std::string& cation, const std::string& ca
     return cation + Unsigned(KeyValence(cationValence)) + "+ " + anion + Unsigned(KeyValence(anionValence)) + "-";
 }
 
-BondValenceTable::BondValenceTable(std::vector<std::string> lines) : lines_(std::move(lines))
+std::shared_ptr<const std::vector<std::string>> PrepareParameterLines(std::vector<std::string> lines)
 {
     // Some published lines separate their columns by tabs.
-    for (auto& line : lines_) line = RepTabs(line);
+    for (auto& line : lines) line = RepTabs(line);
+    return std::make_shared<const std::vector<std::string>>(std::move(lines));
 }
+
+BondValenceTable::BondValenceTable(std::vector<std::string> lines) : lines_(PrepareParameterLines(std::move(lines))) {}
+
+BondValenceTable::BondValenceTable(std::shared_ptr<const std::vector<std::string>> lines) : lines_(std::move(lines)) {}
 
 std::optional<BondValenceParameters> BondValenceTable::FindKey(const std::string& key)
 {
     auto known = found_.find(key);
     if (known != found_.end()) return known->second;
     std::optional<BondValenceParameters> result;
-    for (std::size_t i = FirstParameterLine; i < lines_.size(); ++i) {
-        if (lines_[i].find(key) == std::string::npos) continue;
-        result = BondValenceParameters{xStrToFloat(GetCol(' ', lines_[i], 4)), xStrToFloat(GetCol(' ', lines_[i], 5)),
+    const std::vector<std::string>& lines = *lines_;
+    for (std::size_t i = FirstParameterLine; i < lines.size(); ++i) {
+        if (lines[i].find(key) == std::string::npos) continue;
+        result = BondValenceParameters{xStrToFloat(GetCol(' ', lines[i], 4)), xStrToFloat(GetCol(' ', lines[i], 5)),
                                        BondValenceSource::Table};
         break;
     }

@@ -7,6 +7,7 @@
 // & O'Keeffe's estimate from their per-element r and c.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -31,11 +32,16 @@ std::string BondValenceKey(const std::string& cation, const std::string& cationV
 std::string BondValencePairName(const std::string& cation, const std::string& cationValence, const std::string& anion,
                                 const std::string& anionValence);
 
+// The lines of a parameter file as the lookup reads them.
+std::shared_ptr<const std::vector<std::string>> PrepareParameterLines(std::vector<std::string> lines);
+
 // The parameter lines with every lookup remembered: a structure asks for
 // the same few pairs thousands of times.
 class BondValenceTable {
 public:
     explicit BondValenceTable(std::vector<std::string> lines);
+    // Lines already prepared by PrepareParameterLines, shared by many tables.
+    explicit BondValenceTable(std::shared_ptr<const std::vector<std::string>> lines);
 
     // The first line from index 170 on that holds the key.
     std::optional<BondValenceParameters> FindKey(const std::string& key);
@@ -44,7 +50,7 @@ public:
                                               const std::string& anion, const std::string& anionValence, bool strict);
 
 private:
-    std::vector<std::string> lines_;
+    std::shared_ptr<const std::vector<std::string>> lines_;
     std::unordered_map<std::string, std::optional<BondValenceParameters>> found_;
 };
 

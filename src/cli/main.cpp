@@ -122,6 +122,12 @@ struct Tally {
     }
 };
 
+// Where the bond-valence parameters come from, shared by every structure.
+struct ParameterFiles {
+    std::string installed;                                   // the file installed with the program
+    std::shared_ptr<const std::vector<std::string>> lines;  // the lines, when they could be read
+};
+
 int UsageError(const std::string& why)
 {
     std::cerr << "kavrin-cli: " << why << "\n\n" << cli::UsageText;
@@ -234,7 +240,7 @@ int WritePictures(const Options& opt, Model& m, Messages& msg)
     return geometryRan ? ExitOk : ExitMessage;
 }
 
-int AnalyseStructure(const Options& opt, const CifFile& cif, std::size_t block, const std::string& installedParameters,
+int AnalyseStructure(const Options& opt, const CifFile& cif, std::size_t block, const ParameterFiles& parameters,
                      StderrMessages& msg)
 {
     auto model = std::make_unique<Model>();
@@ -243,7 +249,8 @@ int AnalyseStructure(const Options& opt, const CifFile& cif, std::size_t block, 
     try {
         // What the reading needs when it assigns oxidation numbers.
         m.BVSParmFile = opt.bvsparm;
-        m.InstalledBVSParmFile = installedParameters;
+        m.InstalledBVSParmFile = parameters.installed;
+        m.SharedBVSParameters = parameters.lines;
         m.StrictBVParameters = opt.strictBVParameters;
         ReadOptions reading;
         reading.assignOxidationNumbers = opt.assignOxidationNumbers;
@@ -266,7 +273,7 @@ int AnalyseStructure(const Options& opt, const CifFile& cif, std::size_t block, 
             return ExitOk;
         }
         cli::ApplySettings(opt, m);
-        m.InstalledBVSParmFile = installedParameters;
+        m.InstalledBVSParmFile = parameters.installed;
         if (const int status = SetThresholds(opt, m, msg); status != ExitOk) return status;
         if (!Calculate(m, msg)) return ExitMessage;
         const bool cations = m.ShowCations;
@@ -313,7 +320,7 @@ int AnalyseStructure(const Options& opt, const CifFile& cif, std::size_t block, 
     return ExitOk;
 }
 
-int ProcessStructure(const Options& opt, const CifFile& cif, std::size_t block, const std::string& installedParameters,
+int ProcessStructure(const Options& opt, const CifFile& cif, std::size_t block, const ParameterFiles& parameters,
                      Tally& tally)
 {
     std::string source;
@@ -323,7 +330,7 @@ int ProcessStructure(const Options& opt, const CifFile& cif, std::size_t block, 
         source += ": ";
     }
     StderrMessages msg(source, opt.quiet);
-    const int status = AnalyseStructure(opt, cif, block, installedParameters, msg);
+    const int status = AnalyseStructure(opt, cif, block, parameters, msg);
     if (status == ExitOk) {
         ++tally.analysed;
     } else {
@@ -335,7 +342,7 @@ int ProcessStructure(const Options& opt, const CifFile& cif, std::size_t block, 
 
 // Every structure of the file in turn, or the one block asked for. A file
 // that cannot be read counts as one structure refused.
-int ProcessFile(const Options& opt, const std::string& file, const std::string& installedParameters, Tally& tally)
+int ProcessFile(const Options& opt, const std::string& file, const ParameterFiles& parameters, Tally& tally)
 {
     StderrMessages msg(tally.several ? file + ": " : std::string(), opt.quiet);
     try {
@@ -344,12 +351,12 @@ int ProcessFile(const Options& opt, const std::string& file, const std::string& 
         if (!opt.block.empty()) {
             auto k = cif.FindBlock(opt.block);
             if (!k) Fail("No data block " + opt.block + " with atom sites in " + file + ".");
-            return ProcessStructure(opt, cif, *k, installedParameters, tally);
+            return ProcessStructure(opt, cif, *k, parameters, tally);
         }
         if (cif.StructureBlocks().size() > 1) tally.several = true;
         int status = ExitOk;
         for (std::size_t k = 0; k < cif.StructureBlocks().size(); ++k)
-            status = std::max(status, ProcessStructure(opt, cif, k, installedParameters, tally));
+            status = std::max(status, ProcessStructure(opt, cif, k, parameters, tally));
         return status;
     } catch (const CommandError& e) {
         msg.Show(e.what());
@@ -398,7 +405,7 @@ private:
 // are printed whole and in input order, so the run prints what a run of one
 // job prints. Workers stay at most a few files ahead of the printing, so
 // waiting results stay few.
-int ProcessInParallel(const Options& opt, const std::vector<std::string>& files, const std::string& installed,
+int ProcessInParallel(const Options& opt, const std::vector<std::string>& files, const ParameterFiles& parameters,
                       Tally& tally, unsigned jobs, Progress& progress)
 {
     struct Result {
@@ -430,7 +437,7 @@ int ProcessInParallel(const Options& opt, const std::vector<std::string>& files,
             Result r;
             r.tally.several = true;
             SiteRows = opt.sitesCsv.empty() ? nullptr : &r.sites;
-            r.status = ProcessFile(opt, files[i], installed, r.tally);
+            r.status = ProcessFile(opt, files[i], parameters, r.tally);
             r.out = out.str();
             r.err = err.str();
             r.done = true;
@@ -492,7 +499,16 @@ int main(int argc, char** argv)
         return ExitUsage;
     }
 
-    const std::string installed = InstalledParameterFile(ProgramDir(argv[0]));
+    // The parameter file is read once for all structures; when it cannot be
+    // read, each structure that needs it says so.
+    ParameterFiles parameters;
+    parameters.installed = InstalledParameterFile(ProgramDir(argv[0]));
+    try {
+        probe.BVSParmFile = opt.bvsparm;
+        probe.InstalledBVSParmFile = parameters.installed;
+        parameters.lines = BVSParameterLines(probe);
+    } catch (const std::exception&) {
+    }
     int status = ExitOk;
     const cli::Inputs inputs = cli::CollectInputs(opt.files, opt.filesFrom);
     for (const std::string& problem : inputs.problems) {
@@ -510,11 +526,11 @@ int main(int argc, char** argv)
     if (!opt.sitesCsv.empty()) SiteRows = &siteRows;
     if (jobs == 1 || inputs.files.size() < 2) {
         for (std::size_t i = 0; i < inputs.files.size(); ++i) {
-            status = std::max(status, ProcessFile(opt, inputs.files[i], installed, tally));
+            status = std::max(status, ProcessFile(opt, inputs.files[i], parameters, tally));
             progress.Done(i + 1);
         }
     } else {
-        status = std::max(status, ProcessInParallel(opt, inputs.files, installed, tally, jobs, progress));
+        status = std::max(status, ProcessInParallel(opt, inputs.files, parameters, tally, jobs, progress));
     }
     std::cout.flush();
     if (!opt.sitesCsv.empty()) {

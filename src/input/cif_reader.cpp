@@ -515,7 +515,7 @@ void ApplyOverrides(std::vector<SiteRowData>& rows, const std::vector<OxidationN
 void AssignMissingOxidationNumbers(const Model& m, const StructureDescription& structure, std::vector<SiteRowData>& rows,
                                    Messages& msg)
 {
-    BondValenceTable parameters(LoadBVSParameters(m));
+    BondValenceTable parameters(BVSParameterLines(m));
     const OxidationStateAssignment a = AssignOxidationStates(structure, parameters, m.StrictBVParameters);
     if (a.outcome == OxidationStateOutcome::SearchBoundReached)
         Fail("No oxidation numbers in the file, and none could be assigned from bond valences (the search reached its "

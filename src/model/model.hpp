@@ -7,6 +7,7 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -225,6 +226,9 @@ struct Model {
     // file installed with the program (set by the front end, may be empty).
     std::string BVSParmFile;
     std::string InstalledBVSParmFile;
+    // The parameter lines when a front end analysing many structures has
+    // read them once for all (none: each calculation reads the file).
+    std::shared_ptr<const std::vector<std::string>> SharedBVSParameters;
 
     // The records of one side.
     Seq<TAtoms>& Records(Side s) { return s == Side::Cation ? AC : AA; }

@@ -12,7 +12,7 @@ namespace {
 
 // No table entries at all: every pair takes Brese & O'Keeffe's estimate,
 // so the outcome depends on the compiled-in element data alone.
-BondValenceTable NoTable() { return BondValenceTable({}); }
+BondValenceTable NoTable() { return BondValenceTable(std::vector<std::string>{}); }
 
 const std::vector<std::string> FCentring = {"x,y+1/2,z+1/2", "x+1/2,y,z+1/2"};
 
