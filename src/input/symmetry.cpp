@@ -75,11 +75,19 @@ public:
         ce_.init(formula);
     }
 
-    extended Apply(const extended (&coords)[3]) const
+    // The coordinates as the formulas read them: each written with 15
+    // significant digits and read back (0 and 1 stay as they are).
+    static void AsWritten(const extended (&coords)[3], extended (&out)[3])
+    {
+        for (int i = 0; i < 3; ++i) out[i] = xStrToFloat(xFloatToStr(coords[i]));
+    }
+
+    // The image coordinate of a site given AsWritten.
+    extended Apply(const extended (&written)[3]) const
     {
         if (!ce_.HasTree()) Fail("Invalid symmetry operator: " + op_);
         std::vector<extended> values;
-        for (int i : axes_) values.push_back(xStrToFloat(xFloatToStr(coords[i])));
+        for (int i : axes_) values.push_back(written[i]);
         extended v = 0;
         try {
             v = ce_.calc(values);
@@ -377,13 +385,15 @@ void GenerateAtoms(Model& m)
 
     auto generate = [&](const TAtoms& rec, bool anion) {
         const extended coords[3] = {rec.X, rec.Y, rec.Z};
+        extended written[3];
+        OperatorCoordinate::AsWritten(coords, written);
         for (std::size_t j = 1; j < m.SymOpArray.size(); ++j) {
             const std::string& op = m.SymOpArray[j];
             std::string text[3];
             extended tol[3];
             extended val[3];
             for (int k = 0; k < 3; ++k) {
-                extended v = IntoCell(operators[j - 1][static_cast<std::size_t>(k)].Apply(coords), 3);
+                extended v = IntoCell(operators[j - 1][static_cast<std::size_t>(k)].Apply(written), 3);
                 text[k] = FF(pattern, v);
                 if (text[k] == one) text[k] = FF(pattern, 0);
                 // The duplicate test is EqualCoords on the first 7 characters
