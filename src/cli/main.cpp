@@ -3,12 +3,15 @@
 //
 // Exit status: 0 all went well, 1 usage error or a refused setting, 2 a
 // message ended the command for at least one file (the worst status wins).
+#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -126,6 +129,34 @@ struct Tally {
 struct ParameterFiles {
     std::string installed;                                   // the file installed with the program
     std::shared_ptr<const std::vector<std::string>> lines;  // the lines, when they could be read
+};
+
+// Standard output that can take no more ends the run: a reader that closed
+// the pipe (kavrin-cli DIR | head) quietly, anything else (a full disk) with
+// a message. Where SIGPIPE keeps its default, the closed pipe has already
+// ended the process at the first write.
+struct OutputState {
+    bool failed = false;
+    int error = 0;  // errno after the failed write, when it tells
+
+    // Flushes what is printed so far; false once stdout has failed.
+    bool Flush()
+    {
+        if (failed) return false;
+        errno = 0;
+        std::cout.flush();
+        if (std::cout) return true;
+        failed = true;
+        error = errno;
+        return false;
+    }
+
+    // The reader of the pipe went away (poll flags the write end).
+    static bool ReaderGone()
+    {
+        pollfd out{STDOUT_FILENO, 0, 0};
+        return poll(&out, 1, 0) > 0 && (out.revents & POLLERR) != 0;
+    }
 };
 
 int UsageError(const std::string& why)
@@ -406,7 +437,7 @@ private:
 // job prints. Workers stay at most a few files ahead of the printing, so
 // waiting results stay few.
 int ProcessInParallel(const Options& opt, const std::vector<std::string>& files, const ParameterFiles& parameters,
-                      Tally& tally, unsigned jobs, Progress& progress)
+                      Tally& tally, unsigned jobs, Progress& progress, OutputState& output)
 {
     struct Result {
         bool done = false;
@@ -462,7 +493,13 @@ int ProcessInParallel(const Options& opt, const std::vector<std::string>& files,
         }
         if (!r.err.empty()) std::cerr << StderrMessages::ClearLine << r.err;
         std::cout << r.out;
-        std::cout.flush();
+        if (!output.Flush()) {
+            // No file not yet started is taken; those under way are let finish.
+            std::lock_guard<std::mutex> hold(lock);
+            next = files.size();
+            changed.notify_all();
+            break;
+        }
         status = std::max(status, r.status);
         if (SiteRows) SiteRows->insert(SiteRows->end(), r.sites.begin(), r.sites.end());
         tally.analysed += r.tally.analysed;
@@ -524,15 +561,22 @@ int main(int argc, char** argv)
     if (terminal && inputs.files.size() > 1 && !opt.quiet) StderrMessages::ClearLine = "\r\x1b[K";
     std::vector<std::string> siteRows;
     if (!opt.sitesCsv.empty()) SiteRows = &siteRows;
+    OutputState output;
     if (jobs == 1 || inputs.files.size() < 2) {
         for (std::size_t i = 0; i < inputs.files.size(); ++i) {
             status = std::max(status, ProcessFile(opt, inputs.files[i], parameters, tally));
+            if (!output.Flush()) break;
             progress.Done(i + 1);
         }
     } else {
-        status = std::max(status, ProcessInParallel(opt, inputs.files, parameters, tally, jobs, progress));
+        status = std::max(status, ProcessInParallel(opt, inputs.files, parameters, tally, jobs, progress, output));
     }
-    std::cout.flush();
+    if (!output.Flush()) {
+        if (output.error == EPIPE || OutputState::ReaderGone()) return ExitMessage;
+        std::cerr << "Cannot write the output" << (output.error ? std::string(": ") + std::strerror(output.error) : "")
+                  << ".\n";
+        return ExitMessage;
+    }
     if (!opt.sitesCsv.empty()) {
         std::ofstream table(opt.sitesCsv, std::ios::binary);
         table << SitesTableHeader(opt.geometry) << "\r\n";

@@ -251,6 +251,32 @@ TEST_F(Cli, ParallelRunsPrintWhatSequentialRunsPrint)
     }
 }
 
+// Output that can take no more ends the run: a closed pipe quietly (here
+// with SIGPIPE ignored, as some callers start programs), a full device with
+// a message. Neither hangs, whatever the number of jobs.
+TEST_F(Cli, ClosedOrFullOutputEndsTheRun)
+{
+    // Some 2 MB of reports: far more than a pipe holds.
+    std::string list;
+    for (int i = 0; i < 30; ++i) list += std::string(KAVRIN_SOURCE_DIR) + "/examples\n";
+    const std::string inputs = "--files-from '" + Write("list.txt", list).string() + "'";
+    const fs::path err = dir_ / "stderr.txt", status = dir_ / "status.txt";
+    for (const char* jobs : {"--jobs 1", "--jobs 2"}) {
+        SCOPED_TRACE(jobs);
+        // The reader takes one byte and goes away long before the reports end.
+        const std::string cmd = "trap '' PIPE; ('" + std::string(KAVRIN_CLI) + "' --detailed " + jobs + " " + inputs +
+                                " 2>'" + err.string() + "'; echo \\$? >'" + status.string() + "') | head -c 1 >/dev/null";
+        ASSERT_EQ(std::system(("sh -c \"" + cmd + "\"").c_str()), 0);
+        EXPECT_EQ(Slurp(status), "2\n");
+        EXPECT_EQ(Slurp(err), "");
+
+        const int raw = std::system(("'" + std::string(KAVRIN_CLI) + "' " + jobs + " " + inputs + " >/dev/full 2>'" +
+                                     err.string() + "'").c_str());
+        EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 2);
+        EXPECT_NE(Slurp(err).find("Cannot write the output"), std::string::npos) << Slurp(err);
+    }
+}
+
 // Progress lines when asked for (stderr is no terminal here); --quiet keeps
 // only the messages that end a structure.
 TEST_F(Cli, ProgressAndQuiet)
