@@ -1,10 +1,12 @@
 #include "model/number_text.hpp"
 
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <string_view>
 
@@ -44,6 +46,8 @@ using uint128 = unsigned __int128;
 // The exact paths below rely on a 64-bit significand (x86 extended precision):
 // every integer below 2^64 and every power of ten up to 10^27 is then exact.
 constexpr bool SignificandHas64Bits = std::numeric_limits<extended>::digits == 64;
+constexpr bool IsX87Extended = SignificandHas64Bits && std::numeric_limits<extended>::max_exponent == 16384 &&
+                               std::endian::native == std::endian::little;
 
 // Powers of five below 2^64 (5^27 is the last one): 10^k = 5^k * 2^k lets
 // the factor 2^k join the binary exponent, so 10^27 stays within 64 bits.
@@ -133,12 +137,19 @@ bool ScaleExactly(std::uint64_t m, int e, int k, uint128& quotient, Dropped& dro
 // nearest with ties to even (printf's rounding in the default mode).
 bool ExactScientific(extended v, int significant, Scientific& s)
 {
-    if constexpr (!SignificandHas64Bits) return false;
-    if (significant < 1 || significant > 19 || !std::isfinite(v) || v == 0) return false;
-    int binaryExp = 0;
-    const extended fraction = std::frexp(std::fabs(v), &binaryExp);  // |v| in [2^(binaryExp-1), 2^binaryExp)
-    const auto m = static_cast<std::uint64_t>(std::ldexp(fraction, 64));
-    const int e = binaryExp - 64;
+    if constexpr (!IsX87Extended) return false;
+    if (significant < 1 || significant > 19) return false;
+    // The 80-bit layout: 64-bit significand with an explicit leading bit,
+    // then 15 exponent bits (bias 16383) and the sign.
+    std::uint64_t m = 0;
+    std::uint16_t signAndExponent = 0;
+    std::memcpy(&m, &v, sizeof m);
+    std::memcpy(&signAndExponent, reinterpret_cast<const unsigned char*>(&v) + sizeof m, sizeof signAndExponent);
+    const int biasedExp = signAndExponent & 0x7fff;
+    // Zero, subnormals, infinities and NaN go the library's way.
+    if (biasedExp == 0 || biasedExp == 0x7fff || (m >> 63) == 0) return false;
+    const int binaryExp = biasedExp - 16382;  // |v| in [2^(binaryExp-1), 2^binaryExp)
+    const int e = binaryExp - 64;             // |v| = m * 2^e
 
     // floor((binaryExp-1) * log10(2)) is the decimal exponent or one less.
     int decimalExp = static_cast<int>(std::floor((binaryExp - 1) * 0.30102999566398120));
@@ -168,7 +179,7 @@ bool ExactScientific(extended v, int significant, Scientific& s)
     }
     s.count = significant;
     s.exp = decimalExp;
-    s.negative = std::signbit(v);
+    s.negative = (signAndExponent >> 15) != 0;
     return true;
 }
 
@@ -230,8 +241,8 @@ bool ParseExactly(std::string_view s, extended& v)
 {
     if constexpr (!SignificandHas64Bits) return false;
     std::uint64_t d = 0;
-    int significantDigits = 0;
-    int pendingZeros = 0;  // zeros after the last nonzero digit, not in d yet
+    long long significantDigits = 0;
+    long long pendingZeros = 0;  // zeros after the last nonzero digit, not in d yet
     long long fractionDigits = 0;
     bool afterPoint = false;
     std::size_t i = 0;
