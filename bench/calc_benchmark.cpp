@@ -199,6 +199,39 @@ void BM_AssignLarge(benchmark::State& state)
     RunAssignment(state, s);
 }
 
+// Number texts alone: 1000 values spread evenly on a log scale over the
+// range most report figures fall in (0.001 .. 1000), written as the reports
+// write them and read back from such texts.
+const std::vector<extended>& TypicalValues()
+{
+    static const std::vector<extended> values = [] {
+        std::vector<extended> v;
+        for (int i = 0; i < 1000; ++i) v.push_back(0.001L * std::pow(1e6L, i / 999.0L) * (i % 2 ? -1 : 1));
+        return v;
+    }();
+    return values;
+}
+void BM_FloatToText(benchmark::State& state)
+{
+    for (auto _ : state)
+        for (extended v : TypicalValues()) {
+            benchmark::DoNotOptimize(xFloatToStr(v));
+            benchmark::DoNotOptimize(FF("0.0000", v));
+        }
+    state.SetItemsProcessed(state.iterations() * 2 * static_cast<int64_t>(TypicalValues().size()));
+}
+void BM_TextToFloat(benchmark::State& state)
+{
+    static const std::vector<std::string> texts = [] {
+        std::vector<std::string> t;
+        for (extended v : TypicalValues()) t.insert(t.end(), {xFloatToStr(v), FF("0.0000", v)});
+        return t;
+    }();
+    for (auto _ : state)
+        for (const std::string& text : texts) benchmark::DoNotOptimize(TryStrToFloat(text));
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(texts.size()));
+}
+
 }  // namespace
 
 BENCHMARK(BM_Typical)->Unit(benchmark::kMillisecond);
@@ -209,4 +242,6 @@ BENCHMARK(BM_GeometryLargeCations)->Unit(benchmark::kMillisecond)->Iterations(1)
 BENCHMARK(BM_GeometryLargeAnions)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_AssignZeolite)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AssignLarge)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_FloatToText)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TextToFloat)->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();
