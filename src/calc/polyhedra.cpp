@@ -25,7 +25,8 @@ struct BondFields {
     std::string BondingAtoms, BondSymOp, BondSymTrans, BondBVS;
 };
 
-BondFields TakeBond(const TAtoms& r, int j)
+// The numbers of one bond; its texts are copied or moved by the callers.
+BondFields BondNumbers(const TAtoms& r, int j)
 {
     BondFields f;
     f.BondCharge = r.BondCharge[j];
@@ -37,10 +38,30 @@ BondFields TakeBond(const TAtoms& r, int j)
     f.BondCoorCZ = r.BondCoorCZ[j];
     f.BondIndex1 = r.BondIndex[j][1];
     f.BondMult = r.BondMult[j];
+    return f;
+}
+
+BondFields TakeBond(const TAtoms& r, int j)
+{
+    BondFields f = BondNumbers(r, j);
     f.BondingAtoms = r.BondingAtoms[j];
     f.BondSymOp = r.BondSymOp[j];
     f.BondSymTrans = r.BondSymTrans[j];
     f.BondBVS = r.BondBVS[j];
+    return f;
+}
+
+// TakeBond, the texts moved out of the record.
+BondFields MoveBond(TAtoms& r, int j)
+{
+    BondFields f = BondNumbers(r, j);
+    auto take = [j](Seq<std::string>& texts, std::string& into) {
+        if (static_cast<std::size_t>(j) < texts.size()) into = std::move(texts[static_cast<std::size_t>(j)]);
+    };
+    take(r.BondingAtoms, f.BondingAtoms);
+    take(r.BondSymOp, f.BondSymOp);
+    take(r.BondSymTrans, f.BondSymTrans);
+    take(r.BondBVS, f.BondBVS);
     return f;
 }
 
@@ -123,8 +144,10 @@ void GroupRecord(TAtoms& r)
                   [](const Entry& p, const Entry& q) { return LessNoCase(p.text, q.text); });
     }
 
+    // When every bond gets a new place, the texts move instead of being copied.
+    const bool allPlaced = static_cast<int>(sorted.size()) == r.Coor;
     std::vector<BondFields> before(static_cast<std::size_t>(r.Coor) + 1);
-    for (int j = 1; j <= r.Coor; ++j) before[static_cast<std::size_t>(j)] = TakeBond(r, j);
+    for (int j = 1; j <= r.Coor; ++j) before[static_cast<std::size_t>(j)] = allPlaced ? MoveBond(r, j) : TakeBond(r, j);
     std::vector<std::string> symbols(static_cast<std::size_t>(r.Coor) + 1);
     for (int j = 1; j <= r.Coor; ++j) symbols[static_cast<std::size_t>(j)] = r.BondSymbol[j];
     for (std::size_t e = 0; e < sorted.size(); ++e) {

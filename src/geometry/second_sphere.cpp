@@ -108,27 +108,56 @@ void SecondSphere(Model& m, int ca, Messages& msg)
         // different distance texts are ordered by those texts alone.
         std::stable_sort(found.begin(), found.end(),
                          [](const Found& p, const Found& q) { return p.distance < q.distance; });
-        std::vector<std::string> lines;
-        for (std::size_t first = 0; first < found.size() && lines.size() <= MaxEntries;) {
+        // A distance of its own needs no line to find its place; its fields
+        // are taken as the line would give them when none is empty or
+        // holds a blank.
+        struct Entry {
+            const Found* found;  // a distance of its own
+            std::string line;    // else its line among equal distances
+        };
+        std::vector<Entry> entries;
+        for (std::size_t first = 0; first < found.size() && entries.size() <= MaxEntries;) {
             std::size_t last = first + 1;
             while (last < found.size() && found[last].distance == found[first].distance) ++last;
+            if (last == first + 1) {
+                entries.push_back({&found[first], {}});
+                first = last;
+                continue;
+            }
             std::vector<std::string> tied;
             for (std::size_t k = first; k < last; ++k) {
                 std::string line = lineOf(found[k]);
                 auto at = std::lower_bound(tied.begin(), tied.end(), line, LessNoCase);
                 if (at == tied.end() || LessNoCase(line, *at)) tied.insert(at, std::move(line));
             }
-            for (std::string& line : tied) lines.push_back(std::move(line));
+            for (std::string& line : tied) entries.push_back({nullptr, std::move(line)});
             first = last;
         }
+        auto plainField = [](const std::string& text) { return !text.empty() && text.find(' ') == std::string::npos; };
         int q = 0;
-        for (const std::string& line : lines) {
+        for (Entry& entry : entries) {
             if (q == MaxEntries) {
                 msg.Show("Second coordination sphere limit exceeded.");
                 break;
             }
             ++q;
-            const TextFields fields(' ', line);
+            if (entry.found) {
+                const Found& f = *entry.found;
+                std::string label = cations ? f.record->Atomlabel : Star(f.record->Atomlabel);
+                if (plainField(label) && plainField(f.record->SymOp)) {
+                    centre.SecSphereDist[q] = xStrToFloat(f.distance);
+                    centre.SecSphereX[q] = xStrToFloat(FF("0.0000000", f.x));
+                    centre.SecSphereY[q] = xStrToFloat(FF("0.0000000", f.y));
+                    centre.SecSphereZ[q] = xStrToFloat(FF("0.0000000", f.z));
+                    centre.SecSphereAtoms[q] = std::move(label);
+                    centre.SecSphereSymOp[q] = f.record->SymOp;
+                    centre.SecSphereSymTrans[q] =
+                        "(" + std::to_string(f.a) + "," + std::to_string(f.b) + "," + std::to_string(f.c) + ")";
+                    continue;
+                }
+                entry.line = lineOf(f);
+            }
+            const TextFields fields(' ', entry.line);
             centre.SecSphereDist[q] = xStrToFloat(fields.At(0));
             centre.SecSphereX[q] = xStrToFloat(fields.At(1));
             centre.SecSphereY[q] = xStrToFloat(fields.At(2));

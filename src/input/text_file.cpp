@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 
 #include "model/messages.hpp"
 
@@ -98,10 +99,11 @@ std::vector<std::string> ReadTextLines(const std::string& path)
     // size) still stops at the limit.
     std::string bytes;
     if (!ec) bytes.reserve(static_cast<std::size_t>(size));
-    std::vector<char> block(std::size_t{1} << 20);
+    constexpr std::size_t BlockBytes = std::size_t{1} << 16;
+    const auto block = std::make_unique_for_overwrite<char[]>(BlockBytes);
     while (in) {
-        in.read(block.data(), static_cast<std::streamsize>(block.size()));
-        bytes.append(block.data(), static_cast<std::size_t>(in.gcount()));
+        in.read(block.get(), static_cast<std::streamsize>(BlockBytes));
+        bytes.append(block.get(), static_cast<std::size_t>(in.gcount()));
         if (bytes.size() > MaxTextFileBytes) Fail(tooLarge);
     }
     if (in.bad()) Fail("Cannot read the file " + path + ".");
