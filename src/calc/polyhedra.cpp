@@ -178,13 +178,18 @@ void LinkSide(Seq<TAtoms>& centres, int nCentres, const Seq<TAtoms>& ligands,
         for (int j = 1; j <= c.Coor; ++j) {
             auto found = byLabel.find(Star(c.BondingAtoms[j]));
             if (found == byLabel.end()) continue;
-            // Every candidate is examined; the last match wins.
-            for (int k : found->second) {
-                const TAtoms& l = ligands[k];
-                for (int mm = 1; mm <= l.Coor; ++mm) {
+            // The last match wins: the last bond back of the last record
+            // that has one, so the search runs backwards and stops there.
+            const std::vector<int>& candidates = found->second;
+            bool linked = false;
+            for (auto k = candidates.rbegin(); k != candidates.rend() && !linked; ++k) {
+                const TAtoms& l = ligands[*k];
+                for (int mm = l.Coor; mm >= 1; --mm) {
                     if (Equal(l.Dist[mm], c.Dist[j]) && Unstarred(l.BondingAtoms[mm]) == self) {
-                        c.BondIndex[j][1] = k;
+                        c.BondIndex[j][1] = *k;
                         c.BondIndex[j][2] = mm;
+                        linked = true;
+                        break;
                     }
                 }
             }
