@@ -27,6 +27,7 @@
 #include "calc/coordination_editor.hpp"
 #include "calc/driver.hpp"
 #include "cli/inputs.hpp"
+#include "cli/json_output.hpp"
 #include "cli/options.hpp"
 #include "input/cif_reader.hpp"
 #include "model/messages.hpp"
@@ -71,6 +72,7 @@ public:
     void Show(const std::string& text) override
     {
         last = text;
+        shown.push_back(text);
         if (quiet_) return;
         Out->flush();
         *Err << ClearLine << prefix_ << text << '\n';
@@ -80,6 +82,7 @@ public:
         if (quiet_) *Err << ClearLine << prefix_ << last << '\n';
     }
     std::string last;
+    std::vector<std::string> shown;  // every message of the structure, for --json
     // Clears a progress line on the terminal before a message is printed.
     inline static thread_local const char* ClearLine = "";
 
@@ -268,6 +271,13 @@ int AnalyseStructure(const Options& opt, const CifFile& cif, std::size_t block, 
         cli::ApplySettings(opt, m);
         m.InstalledBVSParmFile = installedParameters;
         if (const int status = SetThresholds(opt, m, msg); status != ExitOk) return status;
+        if (opt.json) {
+            std::string line;
+            if (!cli::StructureJsonLine(opt, m, msg, msg.shown, file, cif.StructureBlocks()[block].name, line))
+                return ExitMessage;
+            *Out << line << '\n';
+            return ExitOk;
+        }
         if (!Calculate(m, msg)) return ExitMessage;
         const bool cations = m.ShowCations;
         if (!opt.svgDir.empty()) return WritePictures(opt, m, msg);
@@ -329,6 +339,7 @@ int ProcessStructure(const Options& opt, const CifFile& cif, std::size_t block, 
     } else {
         msg.Ended();
         tally.Refused(msg.last);
+        if (opt.json) *Out << cli::RefusedJsonLine(cif.Path(), cif.StructureBlocks()[block].name, msg.last) << '\n';
     }
     return status;
 }
@@ -358,6 +369,7 @@ int ProcessFile(const Options& opt, const std::string& file, const std::string& 
     }
     msg.Ended();
     tally.Refused(msg.last);
+    if (opt.json) *Out << cli::RefusedJsonLine(file, {}, msg.last) << '\n';
     return ExitMessage;
 }
 
