@@ -66,7 +66,7 @@ json Bond(const TAtoms& a, int j)
         {"distance", JsonNumber(a.Dist[jj])},
         {"weight", JsonNumber(a.BW[jj])},
         {"bond_valence", a.HasBVS ? JsonNumber(a.deltaBVS[jj]) : json(nullptr)},
-        {"charge_sent", JsonNumber(a.deltaqicat[jj])},
+        {"charge_share", JsonNumber(a.deltaqicat[jj])},
         {"charge_received", JsonNumber(a.deltaQx[jj])},
         {"symmetry_operator", a.BondSymOp[jj]},
         {"translation", Translation(a.BondSymTrans[jj])},

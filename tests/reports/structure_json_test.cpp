@@ -106,7 +106,7 @@ TEST(StructureJson, FiguresAbsentOrNotFiniteAreNull)
         {"ligand's received charge as printed", side["ligands"][0]["charge_received"], -1.75},
         {"ligand's BVS", side["ligands"][0]["bvs"], 1.875},
         {"ligand label without the generated mark", bonds[1]["ligand"], "O1"},
-        {"charge sent and received", Json::array({bonds[0]["charge_sent"], bonds[0]["charge_received"]}),
+        {"charge share and charge received", Json::array({bonds[0]["charge_share"], bonds[0]["charge_received"]}),
          Json::array({0.75, -1.5})},
         {"lattice translation as numbers", bonds[1]["translation"], Json::array({1, -1, 0})},
         {"operator as the table writes it", bonds[1]["symmetry_operator"], "-x,-y,z"},
