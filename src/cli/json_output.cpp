@@ -7,7 +7,8 @@
 namespace kavrin::cli {
 
 bool StructureJsonLine(const Options& opt, Model& m, Messages& msg, const std::vector<std::string>& shown,
-                       const std::string& source, const std::string& block, std::string& line)
+                       const std::string& source, const std::string& block, std::string& line,
+                       const std::function<void(Side)>& eachSide)
 {
     nlohmann::ordered_json sides;
     nlohmann::ordered_json structure;
@@ -17,6 +18,7 @@ bool StructureJsonLine(const Options& opt, Model& m, Messages& msg, const std::v
         m.ShowCations = side == Side::Cation;
         if (!Calculate(m, msg)) return false;
         if (opt.geometry && !RunGeometry(m, msg)) return false;
+        eachSide(side);
         if (side == Side::Cation) structure = StructureJson(m);
         sides[side == Side::Cation ? "cation" : "anion"] = SideJson(m, side, opt.geometry);
     }

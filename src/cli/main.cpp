@@ -272,8 +272,14 @@ int AnalyseStructure(const Options& opt, const CifFile& cif, std::size_t block, 
         m.InstalledBVSParmFile = installedParameters;
         if (const int status = SetThresholds(opt, m, msg); status != ExitOk) return status;
         if (opt.json) {
+            const std::string& blockName = cif.StructureBlocks()[block].name;
             std::string line;
-            if (!cli::StructureJsonLine(opt, m, msg, msg.shown, file, cif.StructureBlocks()[block].name, line))
+            const auto collectSites = [&](Side side) {
+                if (SiteRows)
+                    for (std::string& row : SitesTableRows(m, side, file, blockName, opt.geometry))
+                        SiteRows->push_back(std::move(row));
+            };
+            if (!cli::StructureJsonLine(opt, m, msg, msg.shown, file, blockName, line, collectSites))
                 return ExitMessage;
             *Out << line << '\n';
             return ExitOk;

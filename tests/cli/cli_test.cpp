@@ -290,7 +290,7 @@ TEST_F(Cli, SitesTableOverAllStructures)
 {
     const std::string examples = "'" + std::string(KAVRIN_SOURCE_DIR) + "/examples'";
     const fs::path table = dir_ / "sites.csv";
-    for (const char* jobs : {"--jobs 1", "--jobs 2"}) {
+    for (const char* jobs : {"--jobs 1", "--jobs 2", "--jobs 2 --json"}) {
         SCOPED_TRACE(jobs);
         CliRun r = RunCli(std::string(jobs) + " --geometry --sites-csv '" + table.string() + "' " + examples);
         EXPECT_EQ(r.status, 0);
