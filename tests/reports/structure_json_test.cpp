@@ -2,10 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <limits>
+#include <sstream>
 #include <string>
 #include <vector>
+
+#include "calc/driver.hpp"
+#include "input/cif_reader.hpp"
+#include "model/number_text.hpp"
+#include "reports/summary_report.hpp"
+#include "support/sweep.hpp"
 
 namespace kavrin::test {
 namespace {
@@ -157,6 +166,70 @@ TEST(StructureJson, LinesAreCompactRoundTripAndAlwaysWritten)
     }
     const double third = 1.0 / 3.0;
     EXPECT_EQ(Json::parse(JsonLine(Json{{"x", JsonNumber(third)}}))["x"].get<double>(), third);
+}
+
+// The whitespace-separated cells of the report line that starts with the
+// label, in the table whose header names the column.
+std::vector<std::string> Row(const std::vector<std::string>& report, const std::string& column, const std::string& label)
+{
+    bool inTable = false;
+    for (const std::string& line : report) {
+        if (line.find(column) != std::string::npos) inTable = true;
+        std::istringstream cells(line);
+        std::vector<std::string> row;
+        for (std::string cell; cells >> cell;) row.push_back(cell);
+        if (inTable && !row.empty() && row[0] == label) return row;
+    }
+    return {};
+}
+
+std::string Printed(const Json& v, const char* pattern = "0.000") { return v.is_null() ? "n/a" : FF(pattern, v.get<double>()); }
+
+// Over real structures: every figure of both sides equals the summary
+// report's once rounded as printed, and each line reads back as it was built.
+TEST(StructureJson, SweepFiguresEqualTheSummaryReports)
+{
+    KAVRIN_SWEEP_NEEDS_SHARED_DATA();
+    namespace fs = std::filesystem;
+    std::vector<fs::path> files;
+    for (const auto& e : fs::directory_iterator(fs::path(SharedData()) / "cif"))
+        if (e.path().extension() == ".cif") files.push_back(e.path());
+    std::sort(files.begin(), files.end());
+    ASSERT_FALSE(files.empty());
+    for (const fs::path& file : files) {
+        Model m;
+        RecordedMessages msg;
+        OpenCifFile(m, file.string(), msg);
+        m.BVSParmFile = SharedData() + "/bvsparm.cif";
+        for (const Side side : {Side::Cation, Side::Anion}) {
+            const bool cc = side == Side::Cation;
+            SCOPED_TRACE(file.filename().string() + (cc ? " cation" : " anion"));
+            m.ShowCations = cc;
+            ASSERT_TRUE(Calculate(m, msg));
+            const Json json = SideJson(m, side, false);
+            const std::vector<std::string> report = cc ? ShortCatList(m) : ShortAnList(m);
+            for (const Json& p : json["polyhedra"]) {
+                const std::vector<std::string> row = Row(report, "ECoN", p["label"]);
+                ASSERT_EQ(row.size(), 9u) << p["label"];
+                const std::string bvs = p["bvs"].is_null() ? "-" : Printed(p["bvs"]);
+                EXPECT_EQ(row, (std::vector<std::string>{p["label"], std::to_string(p["cn"].get<int>()), Printed(p["econ"]),
+                                                         Printed(p["edev"]), Printed(p["formal_charge"]),
+                                                         Printed(p["charge_received"]), row[6], Printed(p["mapdl"]), bvs}));
+            }
+            for (const Json& l : json["ligands"]) {
+                const std::vector<std::string> row = Row(report, cc ? "qA/QA" : "qX/QX", l["label"]);
+                ASSERT_GE(row.size(), 4u) << l["label"];
+                EXPECT_EQ(row[1], Printed(l["formal_charge"]));
+                EXPECT_EQ(row[2], Printed(l["charge_received"]));
+                EXPECT_EQ(row.back(), l["bvs"].is_null() ? "-" : Printed(l["bvs"]));
+            }
+            const std::string gii = json["gii"].is_null() ? "Global instability Index: n/a"
+                                                          : "Global Instability Index: " + Printed(json["gii"], "0.00");
+            EXPECT_TRUE(std::any_of(report.begin(), report.end(),
+                                    [&](const std::string& line) { return line.find(gii) != std::string::npos; }));
+            EXPECT_EQ(Json::parse(JsonLine(json)), json);
+        }
+    }
 }
 
 }  // namespace
