@@ -2,7 +2,7 @@
 #   bin/                        kavrin-cli, kavrin
 #   share/kavrin/               bond-valence parameters, bond-length table, examples
 #   share/applications/, share/icons/hicolor/scalable/apps/, share/man/man1/
-#   share/doc/kavrin/           README
+#   share/doc/kavrin/           README, json.md (the --json format)
 #   include/kavrin/, lib/, lib/cmake/Kavrin/   the core library for other programs
 include(CMakePackageConfigHelpers)
 
@@ -26,7 +26,8 @@ if(TARGET kavrin)
   configure_file(${PROJECT_SOURCE_DIR}/doc/kavrin.1.in ${PROJECT_BINARY_DIR}/generated/kavrin.1 @ONLY)
   install(FILES ${PROJECT_BINARY_DIR}/generated/kavrin.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT Runtime)
 endif()
-install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT Runtime)
+install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/docs/json.md DESTINATION ${CMAKE_INSTALL_DOCDIR}
+  COMPONENT Runtime)
 
 # The core library with its headers and a find_package(Kavrin) config.
 install(TARGETS kavrin_core EXPORT KavrinTargets

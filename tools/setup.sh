@@ -3,7 +3,7 @@
 set -euo pipefail
 
 # Packages named on the command line are installed instead of the build's own.
-packages=(cmake make g++ libgtest-dev libgmock-dev libbenchmark-dev qt6-base-dev gemmi-dev tao-pegtl-dev)
+packages=(cmake make g++ libgtest-dev libgmock-dev libbenchmark-dev qt6-base-dev gemmi-dev tao-pegtl-dev nlohmann-json3-dev)
 [ $# -gt 0 ] && packages=("$@")
 
 missing=()

@@ -30,6 +30,7 @@
 #include "calc/coordination_editor.hpp"
 #include "calc/driver.hpp"
 #include "cli/inputs.hpp"
+#include "cli/json_output.hpp"
 #include "cli/options.hpp"
 #include "input/cif_reader.hpp"
 #include "model/messages.hpp"
@@ -74,6 +75,7 @@ public:
     void Show(const std::string& text) override
     {
         last = text;
+        shown.push_back(text);
         if (quiet_) return;
         Out->flush();
         *Err << ClearLine << prefix_ << text << '\n';
@@ -83,6 +85,7 @@ public:
         if (quiet_) *Err << ClearLine << prefix_ << last << '\n';
     }
     std::string last;
+    std::vector<std::string> shown;  // every message of the structure, for --json
     // Clears a progress line on the terminal before a message is printed.
     inline static thread_local const char* ClearLine = "";
 
@@ -306,6 +309,19 @@ int AnalyseStructure(const Options& opt, const CifFile& cif, std::size_t block, 
         cli::ApplySettings(opt, m);
         m.InstalledBVSParmFile = parameters.installed;
         if (const int status = SetThresholds(opt, m, msg); status != ExitOk) return status;
+        if (opt.json) {
+            const std::string& blockName = cif.StructureBlocks()[block].name;
+            std::string line;
+            const auto collectSites = [&](Side side) {
+                if (SiteRows)
+                    for (std::string& row : SitesTableRows(m, side, file, blockName, opt.geometry))
+                        SiteRows->push_back(std::move(row));
+            };
+            if (!cli::StructureJsonLine(opt, m, msg, msg.shown, file, blockName, line, collectSites))
+                return ExitMessage;
+            *Out << line << '\n';
+            return ExitOk;
+        }
         if (!Calculate(m, msg)) return ExitMessage;
         const bool cations = m.ShowCations;
         if (!opt.svgDir.empty()) return WritePictures(opt, m, msg);
@@ -367,6 +383,7 @@ int ProcessStructure(const Options& opt, const CifFile& cif, std::size_t block, 
     } else {
         msg.Ended();
         tally.Refused(msg.last);
+        if (opt.json) *Out << cli::RefusedJsonLine(cif.Path(), cif.StructureBlocks()[block].name, msg.last) << '\n';
     }
     return status;
 }
@@ -396,6 +413,7 @@ int ProcessFile(const Options& opt, const std::string& file, const ParameterFile
     }
     msg.Ended();
     tally.Refused(msg.last);
+    if (opt.json) *Out << cli::RefusedJsonLine(file, {}, msg.last) << '\n';
     return ExitMessage;
 }
 

@@ -44,6 +44,10 @@ const char* const UsageText =
     "  --detailed               print the detailed report instead of the summary\n"
     "  --omit-zero-weight       leave zero-weight bonds out of the detailed report\n"
     "  --csv                    print the summary CSV file instead of the report\n"
+    "  --json                   print one JSON object per structure instead (JSON\n"
+    "                           Lines): both sides with every polyhedron and bond,\n"
+    "                           with --geometry the geometry figures too; a refused\n"
+    "                           structure gives its error message\n"
     "  --out DIR                write the report or CSV file into DIR instead of\n"
     "                           printing, named after the CIF file: TITLE-CC-S.out,\n"
     "                           -AC-S.out, -CC-D.out, -AC-D.out, -CC-S.csv, -AC-S.csv;\n"
@@ -164,6 +168,8 @@ ParseResult ParseArguments(const std::vector<std::string>& args)
             ok = flag(o.table);
         } else if (arg == "--csv") {
             ok = flag(o.csv);
+        } else if (arg == "--json") {
+            ok = flag(o.json);
         } else if (arg == "--geometry") {
             ok = flag(o.geometry);
         } else if (arg == "--opposing-bonds-csv") {
@@ -303,6 +309,14 @@ ParseResult ParseArguments(const std::vector<std::string>& args)
         if (missing) return usage(arg + " needs a value");
     }
     if (r.action != ParseResult::Action::Run) return r;
+    // Standard output holds JSON Lines and nothing else.
+    if (o.json) {
+        const std::pair<bool, const char*> others[] = {
+            {o.csv, "--csv"}, {o.detailed, "--detailed"}, {!o.outDir.empty(), "--out"}, {o.table, "--table"},
+            {!o.svgDir.empty(), "--svg"}, {o.oppBondsCsv, "--opposing-bonds-csv"}, {o.averagesCsv, "--averages-csv"}};
+        for (const auto& [given, name] : others)
+            if (given) return usage(std::string("--json and ") + name + " cannot go together: one output form at a time");
+    }
     if (o.oppBondsCsv || o.averagesCsv) {
         if (o.anionSide) return usage("--opposing-bonds-csv and --averages-csv are for the cation side only");
         if (o.csv) return usage("--opposing-bonds-csv and --averages-csv cannot go with --csv");

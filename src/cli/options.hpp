@@ -19,6 +19,7 @@ struct Options {
     bool geometry = false;     // the coordination-geometry run and its reports
     bool oppBondsCsv = false;  // the opposing-bonds CSV file instead of a report
     bool averagesCsv = false;  // the 123-45 averages CSV file instead of a report
+    bool json = false;         // one JSON object per structure instead of a report
 
     // Geometry settings; unset ones keep the model's initial values.
     std::optional<bool> bondAngles, oppBonds, dihedralAngles, interligand, centralDistances, averages123, ob67;

@@ -8,7 +8,14 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
 
+#include <nlohmann/json.hpp>
+
+#include "model/number_text.hpp"
 #include "reports/sites_table.hpp"
 #include "support/cif_fixture.hpp"
 
@@ -309,7 +316,7 @@ TEST_F(Cli, SitesTableOverAllStructures)
 {
     const std::string examples = "'" + std::string(KAVRIN_SOURCE_DIR) + "/examples'";
     const fs::path table = dir_ / "sites.csv";
-    for (const char* jobs : {"--jobs 1", "--jobs 2"}) {
+    for (const char* jobs : {"--jobs 1", "--jobs 2", "--jobs 2 --json"}) {
         SCOPED_TRACE(jobs);
         CliRun r = RunCli(std::string(jobs) + " --geometry --sites-csv '" + table.string() + "' " + examples);
         EXPECT_EQ(r.status, 0);
@@ -606,6 +613,159 @@ TEST_F(Cli, CoordinationNumbersSetPolyhedronThresholds)
               "  Zero-weight bonds excluded from coordination.\nTi 6\n");
 }
 
+using Json = nlohmann::ordered_json;
+
+// The whitespace-separated cells of the first report line that starts with
+// the label (after the indent).
+std::vector<std::string> ReportRow(const std::string& report, const std::string& label)
+{
+    std::istringstream lines(report);
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream cells(line);
+        std::vector<std::string> row;
+        for (std::string cell; cells >> cell;) row.push_back(cell);
+        if (!row.empty() && row[0] == label && line.rfind("  " + label, 0) == 0) return row;
+    }
+    return {};
+}
+
+std::string F(const Json& v, const char* pattern = "0.000") { return v.is_null() ? "n/a" : FF(pattern, v.get<double>()); }
+
+// --json: one line per structure that a JSON parser reads, both sides
+// whatever --side says, and every figure the summary report of that side
+// prints, equal once rounded as printed.
+TEST_F(Cli, JsonLinesCarryTheFiguresOfBothSummaryReports)
+{
+    const std::string beryl = "'" + std::string(KAVRIN_SOURCE_DIR) + "/tests/data/beryl.cif'";
+    const CliRun r = RunCli("--json --side anion " + beryl);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    ASSERT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1);
+    const Json o = Json::parse(r.out);
+    EXPECT_EQ(o["format"], "kavrin/1");
+    EXPECT_EQ(o["block"], "beryl");
+    EXPECT_EQ(o["formula"], "Al4.000 Be6.000 Si12.000 O36.000");
+    EXPECT_EQ(o["cell"]["gamma"], 120.0);
+    EXPECT_EQ(o["sites"].size(), 5u);
+    EXPECT_EQ(o["warnings"], Json::array());
+    for (const char* side : {"cation", "anion"}) {
+        SCOPED_TRACE(side);
+        const std::string report = RunCli(std::string("--side ") + side + " " + beryl).out;
+        const Json& s = o[side];
+        ASSERT_EQ(s["polyhedra"].size(), std::string(side) == "cation" ? 3u : 2u);
+        for (const Json& p : s["polyhedra"]) {
+            const std::vector<std::string> row = ReportRow(report, p["label"]);
+            ASSERT_EQ(row.size(), 9u) << p["label"];
+            // The ratio column (row[6]) follows from the two charges.
+            EXPECT_EQ(row, (std::vector<std::string>{p["label"], std::to_string(p["cn"].get<int>()), F(p["econ"]),
+                                                     F(p["edev"]), F(p["formal_charge"]), F(p["charge_received"]),
+                                                     row[6], F(p["mapdl"]), F(p["bvs"])}));
+            EXPECT_EQ(p["bonds"].size(), p["cn"].get<std::size_t>());
+        }
+        for (const Json& l : s["ligands"]) {
+            const std::vector<std::string> row = ReportRow(report, l["label"]);
+            ASSERT_EQ(row.size(), 5u) << l["label"];
+            EXPECT_EQ(row, (std::vector<std::string>{l["label"], F(l["formal_charge"]), F(l["charge_received"]), row[3],
+                                                     F(l["bvs"])}));
+        }
+        EXPECT_NE(report.find("MAPD: " + F(s["mapd_percent"]["central_charges"], "0.00") + "%"), std::string::npos);
+        EXPECT_NE(report.find("Global Instability Index: " + F(s["gii"], "0.00") + " v.u."), std::string::npos);
+        EXPECT_NE(report.find("CD-derived formula:        " + s["cd_formula"].get<std::string>()), std::string::npos);
+        EXPECT_NE(report.find("BVS-derived formula:       " + s["bvs_formula"].get<std::string>()), std::string::npos);
+        EXPECT_FALSE(s["polyhedra"][0].contains("geometry"));
+    }
+}
+
+// With --geometry every polyhedron also carries the figures of the geometry
+// summary of its side.
+TEST_F(Cli, JsonGeometryFiguresEqualTheGeometryReports)
+{
+    const std::string rutile = "--max-r 2.5 '" + std::string(KAVRIN_SOURCE_DIR) + "/examples/rutile.cif'";
+    const CliRun r = RunCli("--json --geometry " + rutile);
+    ASSERT_EQ(r.status, 0);
+    const Json o = Json::parse(r.out);
+    EXPECT_EQ(o["settings"]["max_coordination_radius"], 2.5);
+    EXPECT_EQ(o["settings"]["min_dihedral_angle"], 170.0);
+    // Report column -> member of "geometry" (or of the polyhedron).
+    const std::vector<std::pair<std::size_t, const char*>> columns = {
+        {4, "centroid_distance"},    {5, "sphere_radius"},       {6, "sphere_volume"},
+        {7, "centroid_distance_sd"}, {8, "eccentricity_linear"}, {9, "eccentricity_volume"},
+        {10, "sphericity_linear"},   {11, "sphericity_volume"},  {12, "volume"},
+        {13, "ideal_volume"},        {14, "volume_distortion"}};
+    const std::vector<std::tuple<const char*, const char*, const char*>> sides = {{"cation", "Ti1", "octahedron"},
+                                                                                  {"anion", "O1", "trigonal planar"}};
+    for (const auto& [side, label, ideal] : sides) {
+        SCOPED_TRACE(side);
+        const std::vector<std::string> row =
+            ReportRow(RunCli(std::string("--geometry --side ") + side + " " + rutile).out, label);
+        ASSERT_GE(row.size(), 19u);
+        const Json& p = o[side]["polyhedra"][0];
+        for (const auto& [column, member] : columns) EXPECT_EQ(F(p["geometry"][member]), row[column]) << member;
+        EXPECT_EQ(F(p["mean_distance"]), row[2]);
+        EXPECT_EQ(F(p["distance_sd"]), row[3]);
+        EXPECT_EQ(F(p["distortion_index_baur"]), row[15]);
+        EXPECT_EQ(F(p["distortion_index_brown"]), row[16]);
+        EXPECT_EQ(p["geometry"]["ideal_polyhedron"], ideal);
+    }
+}
+
+// A refused structure is one line with the message that ended it, in input
+// order among the others, and the run ends with status 2.
+TEST_F(Cli, JsonRefusedStructuresKeepTheirPlace)
+{
+    const std::string rutile = std::string(KAVRIN_SOURCE_DIR) + "/examples/rutile.cif";
+    const std::string quartz = std::string(KAVRIN_SOURCE_DIR) + "/examples/quartz.cif";
+    const std::string broken = Write("broken.cif", "data_x\n'open\n").string();
+    const std::string missing = (dir_ / "none.cif").string();
+    struct Expected {
+        std::string source, block, error;  // no error: analysed
+    };
+    struct Case {
+        const char* name;
+        std::string args;
+        std::vector<Expected> lines;
+    };
+    const std::vector<Case> cases = {
+        {"unreadable files among good ones",
+         "'" + rutile + "' '" + broken + "' '" + missing + "' '" + quartz + "'",
+         {{rutile, "rutile", ""},
+          {broken, "", "Syntax error in broken.cif at line 2: unexpected text."},
+          {missing, "", "Cannot open the file " + missing + "."},
+          {quartz, "quartz", ""}}},
+        {"a structure the calculation refuses names its block",
+         "--max-r 1.5 '" + rutile + "'",
+         {{rutile, "rutile", "Maximum coordination radius too low for O1."}}},
+    };
+    for (const Case& c : cases) {
+        for (const char* jobs : {"--jobs 1", "--jobs 2"}) {
+            SCOPED_TRACE(std::string(c.name) + ", " + jobs);
+            const CliRun r = RunCli(std::string("--json ") + jobs + " " + c.args);
+            EXPECT_EQ(r.status, 2);
+            std::istringstream lines(r.out);
+            std::size_t k = 0;
+            for (std::string line; std::getline(lines, line); ++k) {
+                ASSERT_LT(k, c.lines.size());
+                const Json o = Json::parse(line);
+                const Expected& e = c.lines[k];
+                EXPECT_EQ(o["format"], "kavrin/1");
+                EXPECT_EQ(o["source"], e.source);
+                EXPECT_EQ(o.contains("block"), !e.block.empty());
+                if (!e.block.empty()) {
+                    EXPECT_EQ(o["block"], e.block);
+                }
+                EXPECT_EQ(o.contains("error"), !e.error.empty());
+                if (!e.error.empty()) {
+                    EXPECT_EQ(o["error"], e.error);
+                    EXPECT_NE(r.err.find(e.error), std::string::npos);  // stderr still has it
+                } else {
+                    EXPECT_TRUE(o.contains("cation") && o.contains("anion"));
+                }
+            }
+            EXPECT_EQ(k, c.lines.size());
+        }
+    }
+}
+
 TEST_F(Cli, UsageHelpAndVersion)
 {
     struct Case {
@@ -627,6 +787,14 @@ TEST_F(Cli, UsageHelpAndVersion)
         {"--cn =4 x.cif", 1, "", "kavrin-cli: --cn takes LABEL=N"},
         {"--cn Ti1=4.0 x.cif", 1, "", "kavrin-cli: --cn takes LABEL=N"},
         {"--cn", 1, "", "kavrin-cli: --cn needs a value"},
+        {"--json --csv x.cif", 1, "", "kavrin-cli: --json and --csv cannot go together: one output form at a time"},
+        {"--json --detailed x.cif", 1, "", "kavrin-cli: --json and --detailed cannot go together"},
+        {"--out d --json x.cif", 1, "", "kavrin-cli: --json and --out cannot go together"},
+        {"--json --table x.cif", 1, "", "kavrin-cli: --json and --table cannot go together"},
+        {"--json --svg d x.cif", 1, "", "kavrin-cli: --json and --svg cannot go together"},
+        {"--json --opposing-bonds-csv x.cif", 1, "", "kavrin-cli: --json and --opposing-bonds-csv cannot go together"},
+        {"--json --averages-csv x.cif", 1, "", "kavrin-cli: --json and --averages-csv cannot go together"},
+        {"--json=yes x.cif", 1, "", "kavrin-cli: --json takes no value"},
         {"--help", 0, "Usage: kavrin-cli", ""},
         {"--version", 0, "kavrin-cli 1.8\n", ""},
     };

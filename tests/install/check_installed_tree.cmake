@@ -26,6 +26,7 @@ set(expected
   share/kavrin/examples/rutile.cif
   share/man/man1/kavrin-cli.1
   share/doc/kavrin/README.md
+  share/doc/kavrin/json.md
   include/kavrin/model/model.hpp
   include/kavrin/model/version.hpp
   lib/cmake/Kavrin/KavrinConfig.cmake
