@@ -54,7 +54,7 @@ done
 # Seconds (wall, user + system) of a command, its output dropped.
 seconds() {
   local TIMEFORMAT='%R %U %S'
-  { time "$@" > /dev/null 2>&1; } 2>&1 | awk '{ printf "%.2f %.2f", $1, $2 + $3 }'
+  { time "$@" > /dev/null 2>&1; } 2>&1 | awk '{ printf "%.2f %.2f\n", $1, $2 + $3 }'
 }
 
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }'; }
