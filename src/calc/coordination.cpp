@@ -43,6 +43,35 @@ extended MetricDistance(const Metric& g, extended X1, extended Y1, extended Z1, 
     return std::sqrt(sq);
 }
 
+// A first test in double precision that an image lies beyond a distance
+// bound, so the exact distance is taken only for images that may be within
+// it. The margin covers the rounding of the double sum many times over.
+class QuickDistanceTest {
+public:
+    QuickDistanceTest(const Metric& g, extended bound)
+        : a_(static_cast<double>(g.a)), b_(static_cast<double>(g.b)), c_(static_cast<double>(g.c)),
+          ab_(static_cast<double>(2 * g.a * g.b * g.cosGamma)), ac_(static_cast<double>(2 * g.a * g.c * g.cosBeta)),
+          bc_(static_cast<double>(2 * g.b * g.c * g.cosAlpha)),
+          limit_(static_cast<double>(bound * bound) * (1 + 1e-9) + 1e-9)
+    {
+    }
+
+    bool Beyond(extended dx, extended dy, extended dz) const
+    {
+        const double x = static_cast<double>(dx), y = static_cast<double>(dy), z = static_cast<double>(dz);
+        const double ta = x * a_, tb = y * b_, tc = z * c_;
+        const double cross = x * y * ab_ + x * z * ac_ + y * z * bc_;
+        const double square = ta * ta + tb * tb + tc * tc + cross;
+        const double size = ta * ta + tb * tb + tc * tc + std::fabs(x * y * ab_) + std::fabs(x * z * ac_) +
+                            std::fabs(y * z * bc_);
+        return square - 1e-12 * size > limit_;
+    }
+
+private:
+    double a_, b_, c_, ab_, ac_, bc_;
+    double limit_;
+};
+
 // Which cell translations are searched, and which of them can hold an image
 // within a given distance of a centre.
 //
@@ -377,6 +406,8 @@ bool RunPass(Model& m, Messages& msg, const Pass& pass, const CellSearch& cells,
         int d = 1;
         extended reachBound = std::numeric_limits<extended>::quiet_NaN();
         CellSearch::Reach reach{};
+        extended quickBound = std::numeric_limits<extended>::quiet_NaN();
+        std::optional<QuickDistanceTest> quick;
         if (grid) {
             // The largest bound any ligand of this centre can be given.
             extended widest = mode == 2 ? centre.Nearest + 0.00001L
@@ -421,10 +452,16 @@ bool RunPass(Model& m, Messages& msg, const Pass& pass, const CellSearch& cells,
             if (!cells.Ranges(reach, cx, cy, cz, at.x[j], at.y[j], at.z[j], lo, hi, full)) continue;
             budget.Spend(m, lo, hi);
             TAtoms& ligand = ligands[j];
+            if (!(bound == quickBound)) {
+                quickBound = bound;
+                quick.reset();
+                if (std::isfinite(bound)) quick.emplace(g, bound);
+            }
             for (int tx = lo[0]; tx <= hi[0]; ++tx)
                 for (int ty = lo[1]; ty <= hi[1]; ++ty)
                     for (int tz = lo[2]; tz <= hi[2]; ++tz) {
                         const extended x = ligand.X + tx, y = ligand.Y + ty, z = ligand.Z + tz;
+                        if (quick && quick->Beyond(centre.X - x, centre.Y - y, centre.Z - z)) continue;
                         const extended Distance = MetricDistance(g, centre.X, centre.Y, centre.Z, x, y, z);
                         if (!valid(centre.Nearest, Distance)) continue;
                         bool duplicate = false;
