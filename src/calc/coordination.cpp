@@ -568,6 +568,18 @@ extended CalcDistance(const Model& m, extended X1, extended Y1, extended Z1, ext
     return MetricDistance(CellMetric(m), X1, Y1, Z1, X2, Y2, Z2);
 }
 
+CellDistance::CellDistance(const Model& m)
+{
+    const Metric g = CellMetric(m);
+    a_ = g.a, b_ = g.b, c_ = g.c;
+    cosAlpha_ = g.cosAlpha, cosBeta_ = g.cosBeta, cosGamma_ = g.cosGamma;
+}
+
+extended CellDistance::operator()(extended X1, extended Y1, extended Z1, extended X2, extended Y2, extended Z2) const
+{
+    return MetricDistance({a_, b_, c_, cosAlpha_, cosBeta_, cosGamma_}, X1, Y1, Z1, X2, Y2, Z2);
+}
+
 void GetDistances(Model& m, Messages& msg) { Distances(m, msg, false); }
 
 void GetGenDistances(Model& m, Messages& msg) { Distances(m, msg, true); }

@@ -16,6 +16,15 @@ namespace kavrin {
 // Distance in A between two points given in fractional coordinates.
 extended CalcDistance(const Model& m, extended X1, extended Y1, extended Z1, extended X2, extended Y2,
                       extended Z2);
+// The same for many pairs of one cell, its cosines taken once.
+class CellDistance {
+public:
+    explicit CellDistance(const Model& m);
+    extended operator()(extended X1, extended Y1, extended Z1, extended X2, extended Y2, extended Z2) const;
+
+private:
+    extended a_, b_, c_, cosAlpha_, cosBeta_, cosGamma_;
+};
 
 // The most cell translations (centre, ligand, translation) one search may
 // examine: the structures of the test collection need at most about 12 000,

@@ -22,8 +22,7 @@ bool Calculate(Model& m, Messages& msg)
     if (!m.IsCoordination) return false;
 
     Ortho(m);
-    FixPolyhedra(m);
-    FixBondIndexes(m);
+    FixPolyhedra(m);  // links the bonds of both sides as its last step
     CalcFormula(m);
 
     m.NoBVS = false;

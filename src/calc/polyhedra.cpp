@@ -109,12 +109,16 @@ void GroupRecord(TAtoms& r)
 
     // Each species block holds "symbol distance position" texts sorted as
     // text: ascending length, equal lengths by the text of the position.
+    // Within a block the symbol is the same, so the order is that of the
+    // "distance position" part alone.
     struct Entry {
-        std::string text;      // what the order is decided on
-        std::string distance;  // the length as text, read back below
+        std::string key;   // "distance position"
+        extended length;   // the distance read back from its text
         int bond;
+        std::size_t block;
     };
     std::vector<Entry> sorted;
+    sorted.reserve(static_cast<std::size_t>(std::max(r.Coor, 0)));
     int first = 1;
     int n = 0;
     // The species by column; a count past the last column (symbols equal
@@ -125,38 +129,41 @@ void GroupRecord(TAtoms& r)
         columns.push_back(species.substr(from, end - from));
         from = end + 1;
     }
+    std::vector<std::string> blockSymbols;
     for (int k = 1; k <= r.HSPCount; ++k) {
-        const std::string symb =
-            columns.empty() ? std::string() : columns[std::min(static_cast<std::size_t>(k - 1), columns.size() - 1)];
+        blockSymbols.push_back(
+            columns.empty() ? std::string() : columns[std::min(static_cast<std::size_t>(k - 1), columns.size() - 1)]);
+        const std::string& symb = blockSymbols.back();
         r.HSPsymb[k] = symb;
         const std::size_t blockStart = sorted.size();
         for (int j = 1; j <= r.Coor; ++j) {
             if (r.BondSymbol[j] != symb) continue;
             r.newindex[++n] = j;
-            std::string distance = xFloatToStr(r.Dist[j]);
-            std::string text = symb + " " + distance + " " + std::to_string(j);
-            sorted.push_back({std::move(text), std::move(distance), j});
+            std::string key = xFloatToStr(r.Dist[j]);
+            const extended length = xStrToFloat(key);
+            key += ' ';
+            key += std::to_string(j);
+            sorted.push_back({std::move(key), length, j, blockSymbols.size() - 1});
         }
         r.HSPCoor[k] = static_cast<int>(sorted.size() - blockStart);
         r.HSPFirstIndex[k] = first;
         first += r.HSPCoor[k];
         std::sort(sorted.begin() + static_cast<std::ptrdiff_t>(blockStart), sorted.end(),
-                  [](const Entry& p, const Entry& q) { return LessNoCase(p.text, q.text); });
+                  [](const Entry& p, const Entry& q) { return LessNoCase(p.key, q.key); });
     }
 
-    // When every bond gets a new place, the texts move instead of being copied.
-    const bool allPlaced = static_cast<int>(sorted.size()) == r.Coor;
+    // When every bond gets one new place, the texts move instead of being copied.
+    const bool allPlaced = static_cast<int>(sorted.size()) == r.Coor &&
+                           columns.size() >= static_cast<std::size_t>(std::max(r.HSPCount, 0));
     std::vector<BondFields> before(static_cast<std::size_t>(r.Coor) + 1);
     for (int j = 1; j <= r.Coor; ++j) before[static_cast<std::size_t>(j)] = allPlaced ? MoveBond(r, j) : TakeBond(r, j);
-    std::vector<std::string> symbols(static_cast<std::size_t>(r.Coor) + 1);
-    for (int j = 1; j <= r.Coor; ++j) symbols[static_cast<std::size_t>(j)] = r.BondSymbol[j];
     for (std::size_t e = 0; e < sorted.size(); ++e) {
         const int j = static_cast<int>(e) + 1;
         const Entry& entry = sorted[e];
-        // The length is read back from its text, as it was sorted.
-        r.Dist[j] = xStrToFloat(entry.distance);
-        r.BondSymbol[j] = symbols[static_cast<std::size_t>(entry.bond)];
-        PutBond(r, j, before[static_cast<std::size_t>(entry.bond)]);
+        r.Dist[j] = entry.length;
+        r.BondSymbol[j] = blockSymbols[entry.block];
+        BondFields& fields = before[static_cast<std::size_t>(entry.bond)];
+        PutBond(r, j, allPlaced ? std::move(fields) : fields);
     }
     for (int j = 1; j <= MaxLigands; ++j) r.oldindex[j] = j;
 }

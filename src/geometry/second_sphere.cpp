@@ -59,6 +59,7 @@ void SecondSphere(Model& m, int ca, Messages& msg)
         pz.push_back(static_cast<double>(records[j].Z));
     }
     const PeriodicGrid grid(px, py, pz, reciprocal, static_cast<double>(SphereRadius));
+    const CellDistance distance(m);
     std::vector<int> nearby;
 
     // One neighbour found: its distance text decides its place, the rest of
@@ -95,7 +96,7 @@ void SecondSphere(Model& m, int ca, Messages& msg)
                         if (CartesianSquare(m, static_cast<double>(centre.X - x), static_cast<double>(centre.Y - y),
                                             static_cast<double>(centre.Z - z)) > prefilter)
                             continue;
-                        const extended d = CalcDistance(m, centre.X, centre.Y, centre.Z, x, y, z);
+                        const extended d = distance(centre.X, centre.Y, centre.Z, x, y, z);
                         if (!(d > lower && d < SphereRadius)) continue;
                         found.push_back({FF("0.0000000", d), x, y, z, &other, a, b, c});
                     }
