@@ -9,6 +9,7 @@
 # Usage: tools/bench_batch.sh [CURRENT_CLI]
 #   PREVIOUS=rev   the revision to compare with (default below)
 #   ROUNDS=n       how often the collection is repeated in a run (default 10)
+#   REPEAT=n       runs of each measurement, the best one kept (default 3)
 #   KAVRIN_SHARED_DATA_DIR  where cif/ lies (default ../shared/data)
 set -euo pipefail
 src=$(cd "$(dirname "$0")/.." && pwd)
@@ -51,10 +52,14 @@ for ((i = 0; i < rounds; ++i)); do
   for f in "$data"/cif/*.cif; do files+=("$f"); done
 done
 
-# Seconds (wall, user + system) of a command, its output dropped.
+# Seconds (wall, user + system) of a command, its output dropped: the best
+# of REPEAT runs (default 3), as other work on the machine only adds time.
 seconds() {
   local TIMEFORMAT='%R %U %S'
-  { time "$@" > /dev/null 2>&1; } 2>&1 | awk '{ printf "%.2f %.2f\n", $1, $2 + $3 }'
+  for ((r = 0; r < ${REPEAT:-3}; ++r)); do
+    { time "$@" > /dev/null 2>&1; } 2>&1
+  done | awk 'NR == 1 || $1 < wall { wall = $1 } NR == 1 || $2 + $3 < cpu { cpu = $2 + $3 }
+              END { printf "%.2f %.2f\n", wall, cpu }'
 }
 
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }'; }

@@ -214,7 +214,7 @@ OxidationStateAssignment AssignOxidationStates(const StructureDescription& s, Bo
     const std::size_t n = s.sites.size();
     const auto cell = MakeCell(s.cell);
     if (!cell || n == 0) return out;
-    const std::vector<SymmetryOperator> identity(1, SymmetryOperator{{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}}, {}, "x,y,z"});
+    const std::vector<SymmetryOperator> identity(1, SymmetryOperator{{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}}, {}, "x,y,z", nullptr});
     const auto& operators = s.operators.empty() ? identity : s.operators;
     if (static_cast<double>(n) * static_cast<double>(operators.size()) * static_cast<double>(operators.size()) >
         static_cast<double>(NeighbourBudget)) {

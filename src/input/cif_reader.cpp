@@ -859,7 +859,7 @@ void CifFile::Read(Model& m, std::size_t k, Messages& msg, const ReadOptions& op
     PrepareUnitCell(m);
     TransformationMatrix(m);
     LoadRecords(m);
-    GenerateAtoms(m);
+    GenerateAtoms(m, d.operators);
     CalcMultiplicities(m);
     LoadRecords(m);
     LoadGeneratedRecords(m);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,11 +23,17 @@ struct CellParameters {
     std::array<std::string, 6> texts;  // a, b, c, alpha, beta, gamma
 };
 
+// The coordinate formulas of an operator as the symmetry expansion
+// evaluates them (input/symmetry.cpp).
+class OperatorFormulas;
+
 // One symmetry operator: fractional x' = rotation · x + translation.
 struct SymmetryOperator {
     Mat3 rotation{};
     Vec3 translation{};
     std::string text;  // as the table's operator column shows it: "-x,y+1/2,-z+1/2"
+    // The text parsed once, so completing the cell does not parse it again.
+    std::shared_ptr<const OperatorFormulas> formulas;
 };
 
 // One atom-site row of the file (one species on one position).

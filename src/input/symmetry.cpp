@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "input/expression.hpp"
@@ -106,6 +107,19 @@ private:
     TCalcExpress ce_;
     std::vector<int> axes_;
 };
+
+}  // namespace
+
+class OperatorFormulas {
+public:
+    explicit OperatorFormulas(const std::string& op)
+        : coordinates{OperatorCoordinate(op, 0), OperatorCoordinate(op, 1), OperatorCoordinate(op, 2)}
+    {
+    }
+    std::array<OperatorCoordinate, 3> coordinates;
+};
+
+namespace {
 
 // The shortest distance between two fractional positions, lattice
 // translations taken into account (exact for the short distances it is
@@ -318,9 +332,10 @@ std::optional<SymmetryOperator> ParseSymmetryOperator(const std::string& text)
     SymmetryOperator op;
     op.text = text;
     try {
+        auto formulas = std::make_shared<const OperatorFormulas>(text);
         for (std::size_t k = 0; k < 3; ++k) {
             // Evaluated at the origin and the unit points.
-            const OperatorCoordinate coordinate(text, static_cast<int>(k));
+            const OperatorCoordinate& coordinate = formulas->coordinates[k];
             const extended origin[3] = {0, 0, 0};
             const extended t = coordinate.Apply(origin);
             if (!std::isfinite(t)) return std::nullopt;
@@ -333,13 +348,14 @@ std::optional<SymmetryOperator> ParseSymmetryOperator(const std::string& text)
                 op.rotation[k][axis] = static_cast<double>(v);
             }
         }
+        op.formulas = std::move(formulas);
     } catch (const CommandError&) {
         return std::nullopt;
     }
     return op;
 }
 
-void GenerateAtoms(Model& m)
+void GenerateAtoms(Model& m, const std::vector<SymmetryOperator>& parsed)
 {
     m.GACLength = 0;
     m.GAALength = 0;
@@ -377,10 +393,11 @@ void GenerateAtoms(Model& m)
         sameSiteReach[k] = SameSiteDistance * reciprocal * 1.001L;
     }
 
-    std::vector<std::array<OperatorCoordinate, 3>> operators;
+    std::vector<std::shared_ptr<const OperatorFormulas>> operators;
     for (std::size_t j = 1; j < m.SymOpArray.size(); ++j) {
         const std::string& op = m.SymOpArray[j];
-        operators.push_back({OperatorCoordinate(op, 0), OperatorCoordinate(op, 1), OperatorCoordinate(op, 2)});
+        const bool given = j < parsed.size() && parsed[j].formulas && parsed[j].text == op;
+        operators.push_back(given ? parsed[j].formulas : std::make_shared<const OperatorFormulas>(op));
     }
 
     auto generate = [&](const TAtoms& rec, bool anion) {
@@ -393,7 +410,7 @@ void GenerateAtoms(Model& m)
             extended tol[3];
             extended val[3];
             for (int k = 0; k < 3; ++k) {
-                extended v = IntoCell(operators[j - 1][static_cast<std::size_t>(k)].Apply(written), 3);
+                extended v = IntoCell(operators[j - 1]->coordinates[static_cast<std::size_t>(k)].Apply(written), 3);
                 text[k] = FF(pattern, v);
                 if (text[k] == one) text[k] = FF(pattern, 0);
                 // The duplicate test is EqualCoords on the first 7 characters

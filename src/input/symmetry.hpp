@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "input/structure_description.hpp"
 #include "model/model.hpp"
@@ -22,7 +23,9 @@ void TransformationMatrix(Model& m);
 // Loads AC[1..AClength] and AA[1..AAlength] from the asymmetric-unit rows.
 void LoadRecords(Model& m);
 // Applies every operator to every site and appends the new positions.
-void GenerateAtoms(Model& m);
+// parsed: the operators of m.SymOpArray as ParseSymmetryOperator gave them,
+// in the same order; without them the texts are parsed here.
+void GenerateAtoms(Model& m, const std::vector<SymmetryOperator>& parsed = {});
 // Writes column 4 of every site row and of its generated rows.
 void CalcMultiplicities(Model& m);
 // Loads the generated rows into AC and AA after the asymmetric unit.
