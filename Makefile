@@ -55,8 +55,10 @@ package: build
 
 bench: setup
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DKAVRIN_TESTS=OFF -DKAVRIN_BENCHMARKS=ON
-	cmake --build build-bench -j $(JOBS) --target kavrin_bench
+	cmake --build build-bench -j $(JOBS) --target kavrin_bench kavrin-cli
 	./build-bench/kavrin_bench
+	# Whole kavrin-cli runs side by side with the previous revision.
+	bash tools/bench_batch.sh build-bench/kavrin-cli
 	# Painting the views: built where Qt is.
 	if grep -q '^kavrin_ui_bench:' build-bench/Makefile; then \
 	  cmake --build build-bench -j $(JOBS) --target kavrin_ui_bench && ./build-bench/kavrin_ui_bench; fi

@@ -123,6 +123,19 @@ const std::string& LargeFile()
 }
 
 void BM_LargeSupercell(benchmark::State& state) { RunBothSides(state, LargeFile()); }
+
+// More than 10 000 sites in P 1: grossular 4 x 4 x 4 (4096 cation and 6144
+// anion sites), calculation of both sides.
+const std::string& TenThousandSitesFile()
+{
+    static const std::string file = [] {
+        const auto path = std::filesystem::temp_directory_path() / "kavrin-bench-grossular-444.cif";
+        std::ofstream(path) << Supercell(Shared + "/cif/grossular.cif", 4);
+        return path.string();
+    }();
+    return file;
+}
+void BM_TenThousandSites(benchmark::State& state) { RunBothSides(state, TenThousandSitesFile()); }
 void BM_ReadLarge(benchmark::State& state)
 {
     Quiet q;
@@ -238,6 +251,7 @@ BENCHMARK(BM_Typical)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadCollection)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadLarge)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_LargeSupercell)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_TenThousandSites)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_GeometryLargeCations)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_GeometryLargeAnions)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_AssignZeolite)->Unit(benchmark::kMillisecond);

@@ -13,7 +13,7 @@
 #   KAVRIN_SHARED_DATA_DIR  where cif/ lies (default ../shared/data)
 set -euo pipefail
 src=$(cd "$(dirname "$0")/.." && pwd)
-current=${1:-$src/build-bench/kavrin-cli}
+current=$(realpath "${1:-$src/build-bench/kavrin-cli}")
 # The release before the batch work: one structure per file, one core.
 previous_rev=${PREVIOUS:-e56b045}
 rounds=${ROUNDS:-10}

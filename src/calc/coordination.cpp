@@ -397,12 +397,28 @@ bool RunPass(Model& m, Messages& msg, const Pass& pass, const CellSearch& cells,
     if (mode != 1)
         grid.emplace(at.x, at.y, at.z, cells.ReciprocalLengths(), static_cast<double>(searchRadius));
     std::vector<int> nearby;
+    int largest = 8;
 
     for (int w = pass.first; w <= pass.last; ++w) {
         TAtoms& centre = centres[w];
         const bool centreIsH = centre.AtomSymbol == Hydrogen;
         const double cx = static_cast<double>(centre.X), cy = static_cast<double>(centre.Y),
                      cz = static_cast<double>(centre.Z);
+        // Room for as many bonds as the largest polyhedron of the pass so
+        // far, rather than growing every list one bond at a time.
+        const std::size_t room = static_cast<std::size_t>(std::min(largest, MaxLigands)) + 1;
+        centre.Dist.reserve(room);
+        centre.BondingAtoms.reserve(room);
+        centre.BondIndex.reserve(room);
+        centre.BondCoorX.reserve(room);
+        centre.BondCoorY.reserve(room);
+        centre.BondCoorZ.reserve(room);
+        centre.BondSymOp.reserve(room);
+        centre.BondMult.reserve(room);
+        centre.BondSymTrans.reserve(room);
+        centre.BondCharge.reserve(room);
+        centre.BondBVS.reserve(room);
+        centre.BondSymbol.reserve(room);
         int d = 1;
         extended reachBound = std::numeric_limits<extended>::quiet_NaN();
         CellSearch::Reach reach{};
@@ -512,6 +528,7 @@ bool RunPass(Model& m, Messages& msg, const Pass& pass, const CellSearch& cells,
         }
         // A hydrogen cation keeps its first two bonds in search order.
         if (!anionCentred && centreIsH && centre.Coor > 2) centre.Coor = 2;
+        largest = std::max(largest, centre.Coor);
     }
     return true;
 }

@@ -76,9 +76,10 @@ void SecondSphere(Model& m, int ca, Messages& msg)
                std::to_string(f.a) + "," + std::to_string(f.b) + "," + std::to_string(f.c) + ")";
     };
 
+    std::vector<Found> found;
     for (int i = 1; i <= centres; ++i) {
         TAtoms& centre = records[i];
-        std::vector<Found> found;
+        found.clear();
         grid.Candidates(static_cast<double>(centre.X), static_cast<double>(centre.Y), static_cast<double>(centre.Z),
                         reach, nearby);
         for (int j : nearby) {
@@ -135,6 +136,14 @@ void SecondSphere(Model& m, int ca, Messages& msg)
             first = last;
         }
         auto plainField = [](const std::string& text) { return !text.empty() && text.find(' ') == std::string::npos; };
+        const std::size_t room = std::min<std::size_t>(entries.size(), MaxEntries) + 1;
+        centre.SecSphereDist.reserve(room);
+        centre.SecSphereX.reserve(room);
+        centre.SecSphereY.reserve(room);
+        centre.SecSphereZ.reserve(room);
+        centre.SecSphereAtoms.reserve(room);
+        centre.SecSphereSymOp.reserve(room);
+        centre.SecSphereSymTrans.reserve(room);
         int q = 0;
         for (Entry& entry : entries) {
             if (q == MaxEntries) {

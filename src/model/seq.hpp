@@ -28,6 +28,8 @@ public:
     std::size_t size() const { return v_.size(); }
     void clear() { v_.clear(); }
     void resize(std::size_t n) { v_.resize(n); }
+    // Room for entries up to index n - 1 without changing what is held.
+    void reserve(std::size_t n) { v_.reserve(n); }
 
 private:
     std::vector<T> v_;
