@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -212,7 +213,19 @@ struct Positions {
 
 std::string TranslationText(int tx, int ty, int tz)
 {
-    return "(" + std::to_string(tx) + "," + std::to_string(ty) + "," + std::to_string(tz) + ")";
+    // "(tx,ty,tz)" without temporary texts: it is set for every bond found.
+    std::string text;
+    text.reserve(24);
+    char digits[16];
+    auto put = [&](char before, int v) {
+        text += before;
+        text.append(digits, std::to_chars(digits, digits + sizeof digits, v).ptr);
+    };
+    put('(', tx);
+    put(',', ty);
+    put(',', tz);
+    text += ')';
+    return text;
 }
 
 std::string CoordText(extended v) { return FormatString(xFloatToStr(v), "0.0000"); }
@@ -395,7 +408,7 @@ bool RunPass(Model& m, Messages& msg, const Pass& pass, const CellSearch& cells,
     const bool anyHydrogenLigand = std::find(ligandIsH.begin(), ligandIsH.end(), 1) != ligandIsH.end();
     std::optional<PeriodicGrid> grid;
     if (mode != 1)
-        grid.emplace(at.x, at.y, at.z, cells.ReciprocalLengths(), static_cast<double>(searchRadius));
+        grid.emplace(at.x, at.y, at.z, cells.ReciprocalLengths(), static_cast<double>(searchRadius) / 2);
     std::vector<int> nearby;
     int largest = 8;
 

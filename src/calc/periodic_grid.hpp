@@ -19,9 +19,9 @@ class PeriodicGrid {
 public:
     // Fractional positions of atoms 1 .. n (index 0 unused, as in the
     // records); reciprocalLengths are |a*|, |b*|, |c*| in 1/Å; binSize in
-    // Å, about the largest search radius. Cells too small for several bins
-    // a side, or with unusable lengths, get one bin: every atom is a
-    // candidate.
+    // Å: half the search radius keeps the bins a window covers close to
+    // the sphere searched. Cells too small for several bins a side, or
+    // with unusable lengths, get one bin: every atom is a candidate.
     PeriodicGrid(const std::vector<double>& x, const std::vector<double>& y, const std::vector<double>& z,
                  const std::array<double, 3>& reciprocalLengths, double binSize);
 

@@ -58,7 +58,7 @@ void SecondSphere(Model& m, int ca, Messages& msg)
         py.push_back(static_cast<double>(records[j].Y));
         pz.push_back(static_cast<double>(records[j].Z));
     }
-    const PeriodicGrid grid(px, py, pz, reciprocal, static_cast<double>(SphereRadius));
+    const PeriodicGrid grid(px, py, pz, reciprocal, static_cast<double>(SphereRadius) / 2);
     const CellDistance distance(m);
     std::vector<int> nearby;
 
