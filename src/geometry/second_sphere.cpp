@@ -65,7 +65,8 @@ void SecondSphere(Model& m, int ca, Messages& msg)
     // One neighbour found: its distance text decides its place, the rest of
     // its line only between equal distance texts.
     struct Found {
-        std::string distance;  // FF("0.0000000", d)
+        extended d;
+        std::string distance;  // FF("0.0000000", d), written when its place is decided
         extended x, y, z;
         const TAtoms* record;
         int a, b, c;
@@ -99,7 +100,7 @@ void SecondSphere(Model& m, int ca, Messages& msg)
                             continue;
                         const extended d = distance(centre.X, centre.Y, centre.Z, x, y, z);
                         if (!(d > lower && d < SphereRadius)) continue;
-                        found.push_back({FF("0.0000000", d), x, y, z, &other, a, b, c});
+                        found.push_back({d, {}, x, y, z, &other, a, b, c});
                     }
                 }
             }
@@ -108,8 +109,15 @@ void SecondSphere(Model& m, int ca, Messages& msg)
         // order without regard to letter case, equal lines once. Every
         // distance below 5 Å has the same text width, so lines with
         // different distance texts are ordered by those texts alone.
-        std::stable_sort(found.begin(), found.end(),
-                         [](const Found& p, const Found& q) { return p.distance < q.distance; });
+        // The texts follow the distances in order (rounding never reverses
+        // two values), so the neighbours are sorted by distance and only
+        // those that can still find a place get their text.
+        std::stable_sort(found.begin(), found.end(), [](const Found& p, const Found& q) { return p.d < q.d; });
+        std::size_t written = 0;
+        auto textOf = [&](std::size_t k) -> const std::string& {
+            for (; written <= k; ++written) found[written].distance = FF("0.0000000", found[written].d);
+            return found[k].distance;
+        };
         // A distance of its own needs no line to find its place; its fields
         // are taken as the line would give them when none is empty or
         // holds a blank.
@@ -120,7 +128,8 @@ void SecondSphere(Model& m, int ca, Messages& msg)
         std::vector<Entry> entries;
         for (std::size_t first = 0; first < found.size() && entries.size() <= MaxEntries;) {
             std::size_t last = first + 1;
-            while (last < found.size() && found[last].distance == found[first].distance) ++last;
+            while (last < found.size() && textOf(last) == textOf(first)) ++last;
+            textOf(first);
             if (last == first + 1) {
                 entries.push_back({&found[first], {}});
                 first = last;
