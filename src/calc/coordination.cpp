@@ -649,6 +649,10 @@ void Ortho(Model& m)
     auto side = [&m](Seq<TAtoms>& records, int n) {
         for (int i = 1; i <= n; ++i) {
             TAtoms& r = records[i];
+            const std::size_t room = static_cast<std::size_t>(std::max(r.Coor, 0)) + 1;
+            r.BondCoorCX.reserve(room);
+            r.BondCoorCY.reserve(room);
+            r.BondCoorCZ.reserve(room);
             for (int j = 1; j <= r.Coor; ++j) {
                 const extended x = r.BondCoorX[j], y = r.BondCoorY[j], z = r.BondCoorZ[j];
                 r.BondCoorCX[j] = m.TM[1][1] * x + m.TM[1][2] * y + m.TM[1][3] * z;

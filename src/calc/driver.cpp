@@ -23,6 +23,7 @@ bool Calculate(Model& m, Messages& msg)
 
     Ortho(m);
     FixPolyhedra(m);  // links the bonds of both sides as its last step
+    ReserveBondFigures(m);
     CalcFormula(m);
 
     m.NoBVS = false;

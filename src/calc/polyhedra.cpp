@@ -255,6 +255,21 @@ void FixPolyhedra(Model& m)
     FixBondIndexes(m);
 }
 
+void ReserveBondFigures(Model& m)
+{
+    auto side = [](Seq<TAtoms>& records, int n) {
+        for (int i = 1; i <= Existing(records, n); ++i) {
+            TAtoms& r = records[i];
+            const std::size_t room = static_cast<std::size_t>(std::clamp(r.Coor, 0, MaxLigands)) + 1;
+            for (Seq<extended>* figures : {&r.BW, &r.BondCenDist, &r.deltaqicat, &r.deltaQrs, &r.deltaQx, &r.deltaQj,
+                                           &r.deltaQa, &r.Diff, &r.effRo, &r.effB, &r.ExpDist, &r.deltaBVS})
+                figures->reserve(room);
+        }
+    };
+    side(m.AC, m.AClength);
+    side(m.AA, m.AAlength);
+}
+
 void FixBondIndexes(Model& m)
 {
     LinkSide(m.AC, m.TotACLength, m.AA, IndexByLabel(m.AA, m.TotAALength));

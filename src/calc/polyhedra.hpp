@@ -14,6 +14,10 @@ namespace kavrin {
 // Groups and sorts the bond lists of all records of both sides, generated
 // ones included, then links the bonds (FixBondIndexes).
 void FixPolyhedra(Model& m);
+// Room in the per-bond figure lists of every central atom for all its
+// bonds at once, so the calculation that follows does not grow them one
+// bond at a time. Nothing they hold changes.
+void ReserveBondFigures(Model& m);
 
 // BondIndex[j] of every bond of every record := (record of the ligand's
 // asymmetric-unit site in the other array, position of the equivalent bond
