@@ -45,43 +45,93 @@ std::vector<Species> SplitSpecies(const std::string& composition)
     return out;
 }
 
+// The species of every composition text and what the parameter table says
+// of every pair of species, worked out once per calculation: the bonds of
+// a structure ask for the same few compositions and pairs again and again.
+class PairLookups {
+public:
+    PairLookups(BondValenceTable& table, bool strict) : table_(table), strict_(strict) {}
+
+    struct Pair {
+        std::string key;                                  // BondValenceKey of the pair
+        std::optional<BondValenceParameters> parameters;  // none: not in the table, no estimate
+        std::string estimate;                             // how the summary names a fallback; empty for the table's own
+        extended occupancy = 0;                           // the product of both species' occupancies
+    };
+
+    const std::vector<Species>& SpeciesOf(const std::string& composition)
+    {
+        auto known = species_.find(composition);
+        if (known == species_.end()) known = species_.emplace(composition, SplitSpecies(composition)).first;
+        return known->second;
+    }
+
+    // cation and anion are entries of SpeciesOf lists (kept by address).
+    const Pair& Of(const Species& cation, const Species& anion)
+    {
+        const auto id = std::make_pair(&cation, &anion);
+        auto known = pairs_.find(id);
+        if (known != pairs_.end()) return known->second;
+        Pair pair;
+        pair.key = BondValenceKey(cation.symbol, cation.valence, anion.symbol, anion.valence);
+        pair.parameters = table_.Find(cation.symbol, cation.valence, anion.symbol, anion.valence, strict_);
+        if (pair.parameters && pair.parameters->source != BondValenceSource::Table)
+            pair.estimate = BondValencePairName(cation.symbol, cation.valence, anion.symbol, anion.valence) +
+                            (pair.parameters->source == BondValenceSource::AnyValenceEntry
+                                 ? " (any-valence entry)"
+                                 : " (Brese & O'Keeffe 1991)");
+        // Read only for a pair that has parameters, as the bonds read them.
+        if (pair.parameters) pair.occupancy = xStrToFloat(cation.occupancy) * xStrToFloat(anion.occupancy);
+        return pairs_.emplace(id, std::move(pair)).first->second;
+    }
+
+private:
+    struct PairHash {
+        std::size_t operator()(const std::pair<const Species*, const Species*>& p) const
+        {
+            return std::hash<const void*>()(p.first) * 31 + std::hash<const void*>()(p.second);
+        }
+    };
+    BondValenceTable& table_;
+    bool strict_;
+    std::unordered_map<std::string, std::vector<Species>> species_;
+    std::unordered_map<std::pair<const Species*, const Species*>, Pair, PairHash> pairs_;
+};
+
 // Stores the key of a pair while every pair so far was found, so that
 // RoSearch names the first pair with no value at all; a pair that took a
-// fallback is noted once for the summary. Returns the parameters if found.
-std::optional<BondValenceParameters> LookUp(Model& m, BondValenceTable& table, TAtoms& c, const Species& cation,
-                                            const Species& anion)
+// fallback is noted once for the summary.
+const PairLookups::Pair& LookUp(Model& m, PairLookups& lookups, TAtoms& c, const Species& cation, const Species& anion)
 {
-    if (c.HasBVS) c.RoSearch = BondValenceKey(cation.symbol, cation.valence, anion.symbol, anion.valence);
-    auto p = table.Find(cation.symbol, cation.valence, anion.symbol, anion.valence, m.StrictBVParameters);
-    m.FoundRo = p.has_value();
-    if (!p) {
+    const PairLookups::Pair& pair = lookups.Of(cation, anion);
+    if (c.HasBVS) c.RoSearch = pair.key;
+    m.FoundRo = pair.parameters.has_value();
+    if (!pair.parameters) {
         c.HasBVS = false;
-    } else if (p->source != BondValenceSource::Table) {
-        const std::string pair = BondValencePairName(cation.symbol, cation.valence, anion.symbol, anion.valence) +
-                                 (p->source == BondValenceSource::AnyValenceEntry ? " (any-valence entry)"
-                                                                                  : " (Brese & O'Keeffe 1991)");
-        if (std::find(m.EstimatedBVPairs.begin(), m.EstimatedBVPairs.end(), pair) == m.EstimatedBVPairs.end())
-            m.EstimatedBVPairs.push_back(pair);
+    } else if (!pair.estimate.empty()) {
+        if (std::find(m.EstimatedBVPairs.begin(), m.EstimatedBVPairs.end(), pair.estimate) == m.EstimatedBVPairs.end())
+            m.EstimatedBVPairs.push_back(pair.estimate);
     }
-    return p;
+    return pair;
 }
 
 // Bond valences of a cation centre: every cation species of the site
 // against every anion species of the ligand, weighted by both occupancies;
 // the effective Ro and b are the occupancy-weighted means.
-void CationBVS(Model& m, BondValenceTable& table, TAtoms& c)
+void CationBVS(Model& m, PairLookups& lookups, TAtoms& c)
 {
-    const std::vector<Species> cations = SplitSpecies(c.RoString);
+    const std::vector<Species>& cations = lookups.SpeciesOf(c.RoString);
     for (int j = 1; j <= c.Coor; ++j) {
-        const std::vector<Species> anions = SplitSpecies(c.BondBVS[j]);
+        const std::vector<Species>& anions = lookups.SpeciesOf(c.BondBVS[j]);
         const extended R = c.Dist[j];
         extended s = 0, sumRo = 0, sumB = 0, sumOcc = 0;
         for (const Species& cation : cations) {
             for (const Species& anion : anions) {
-                auto p = LookUp(m, table, c, cation, anion);
+                const PairLookups::Pair& found = LookUp(m, lookups, c, cation, anion);
+                const auto& p = found.parameters;
                 if (!p) break;  // the other anions of this cation species are skipped
                 const extended pair = std::exp((p->Ro - R) / p->b);
-                const extended o = xStrToFloat(cation.occupancy) * xStrToFloat(anion.occupancy);
+                const extended o = found.occupancy;
                 if (o == 0) continue;
                 s += o * pair;
                 sumRo += o * p->Ro;
@@ -98,19 +148,20 @@ void CationBVS(Model& m, BondValenceTable& table, TAtoms& c)
 // Bond valences of an anion centre: the centre's anion species against the
 // ligand's cation species (the key still names the cation first); the
 // effective Ro and b are those of the last pair found.
-void AnionBVS(Model& m, BondValenceTable& table, TAtoms& a)
+void AnionBVS(Model& m, PairLookups& lookups, TAtoms& a)
 {
-    const std::vector<Species> anions = SplitSpecies(a.RoString);
+    const std::vector<Species>& anions = lookups.SpeciesOf(a.RoString);
     for (int j = 1; j <= a.Coor; ++j) {
-        const std::vector<Species> cations = SplitSpecies(a.BondBVS[j]);
+        const std::vector<Species>& cations = lookups.SpeciesOf(a.BondBVS[j]);
         const extended R = a.Dist[j];
         extended s = 0;
         for (const Species& anion : anions) {
             for (const Species& cation : cations) {
-                auto p = LookUp(m, table, a, cation, anion);
+                const PairLookups::Pair& found = LookUp(m, lookups, a, cation, anion);
+                const auto& p = found.parameters;
                 if (!p) break;  // the other cations for this anion species are skipped
                 const extended pair = std::exp((p->Ro - R) / p->b);
-                const extended o = xStrToFloat(cation.occupancy) * xStrToFloat(anion.occupancy);
+                const extended o = found.occupancy;
                 a.effRo[j] = p->Ro;
                 a.effB[j] = p->b;
                 if (o != 0) s += o * pair;
@@ -190,18 +241,19 @@ std::shared_ptr<const std::vector<std::string>> BVSParameterLines(const Model& m
 void CalculateBVS(Model& m)
 {
     BondValenceTable table(BVSParameterLines(m));
+    PairLookups lookups(table, m.StrictBVParameters);
     m.FoundRo = false;
     m.EstimatedBVPairs.clear();
     for (int i = 1; i <= m.AClength; ++i) {
         TAtoms& c = m.AC[i];
         c.HasBVS = true;
-        CationBVS(m, table, c);
+        CationBVS(m, lookups, c);
         SumAndExpectedDistances(m, c, 1);
     }
     for (int i = 1; i <= m.AAlength; ++i) {
         TAtoms& a = m.AA[i];
         a.HasBVS = true;
-        AnionBVS(m, table, a);
+        AnionBVS(m, lookups, a);
         SumAndExpectedDistances(m, a, -1);
     }
 }
