@@ -17,6 +17,7 @@ namespace {
 
 constexpr extended SphereRadius = 5.0L;
 constexpr int MaxEntries = MaxSecondSphere;
+const std::string SevenDecimals = "0.0000000";
 
 // Cartesian squared length of a fractional difference, a cheap and slightly
 // generous first test before the exact distance.
@@ -165,9 +166,9 @@ void SecondSphere(Model& m, int ca, Messages& msg)
                 std::string label = cations ? f.record->Atomlabel : Star(f.record->Atomlabel);
                 if (plainField(label) && plainField(f.record->SymOp)) {
                     centre.SecSphereDist[q] = xStrToFloat(f.distance);
-                    centre.SecSphereX[q] = xStrToFloat(FF("0.0000000", f.x));
-                    centre.SecSphereY[q] = xStrToFloat(FF("0.0000000", f.y));
-                    centre.SecSphereZ[q] = xStrToFloat(FF("0.0000000", f.z));
+                    centre.SecSphereX[q] = FixedValue(SevenDecimals, f.x);
+                    centre.SecSphereY[q] = FixedValue(SevenDecimals, f.y);
+                    centre.SecSphereZ[q] = FixedValue(SevenDecimals, f.z);
                     centre.SecSphereAtoms[q] = std::move(label);
                     centre.SecSphereSymOp[q] = f.record->SymOp;
                     centre.SecSphereSymTrans[q] =

@@ -359,24 +359,30 @@ std::string xFloatToStr(extended v)
     return std::string(buf, out);
 }
 
-std::string FF(const std::string& pattern, extended v)
-{
-    if (!std::isfinite(v)) return NonFiniteText(v);
-    std::size_t point = pattern.find('.');
-    int n = point == std::string::npos ? 0 : static_cast<int>(pattern.size() - point - 1);
+namespace {
 
+// v * 10^n rounded as FF rounds it: the decimal digits of the integer
+// (units, then trailingZeros zeros) and its sign.
+struct FixedDigits {
+    char buf[32];
+    const char* units = nullptr;
+    int length = 0;
+    std::size_t trailingZeros = 0;
+    bool negative = false;
+    bool zero = false;
+};
+
+void RoundFixed(extended v, int n, FixedDigits& f)
+{
     // v * 10^n = digits * 10^shift, with the 18 digits of the scientific text.
     const Scientific s = ToScientific(v, 18);
     const int shift = s.exp - 17 + n;
-    // v * 10^n rounded to an integer: the decimal digits in `units`, then
-    // `trailingZeros` zeros. One spare place in front takes a carry.
-    char buf[32];
-    char* units = buf + 1;
+    // One spare place in front of the digits takes a carry.
+    char* units = f.buf + 1;
     int length = 0;
-    std::size_t trailingZeros = 0;
     if (shift >= 0) {
         for (char ch : s.Digits()) units[length++] = ch;
-        trailingZeros = static_cast<std::size_t>(shift);
+        f.trailingZeros = static_cast<std::size_t>(shift);
     } else {
         int drop = -shift;
         int keep = s.count - drop;
@@ -395,20 +401,57 @@ std::string FF(const std::string& pattern, extended v)
         }
     }
     while (length > 1 && units[0] == '0') ++units, --length;
-    const bool zero = units[0] == '0';
-    if (zero) trailingZeros = 0;
+    f.zero = units[0] == '0';
+    if (f.zero) f.trailingZeros = 0;
+    f.units = units;
+    f.length = length;
+    f.negative = s.negative;
+}
 
-    const std::size_t total = static_cast<std::size_t>(length) + trailingZeros;
+int PatternDecimals(const std::string& pattern)
+{
+    const std::size_t point = pattern.find('.');
+    return point == std::string::npos ? 0 : static_cast<int>(pattern.size() - point - 1);
+}
+
+}  // namespace
+
+std::string FF(const std::string& pattern, extended v)
+{
+    if (!std::isfinite(v)) return NonFiniteText(v);
+    const int n = PatternDecimals(pattern);
+    FixedDigits f;
+    RoundFixed(v, n, f);
+    const std::size_t total = static_cast<std::size_t>(f.length) + f.trailingZeros;
     const std::size_t minimum = static_cast<std::size_t>(n) + 1;
     const std::size_t padding = total < minimum ? minimum - total : 0;
     std::string out;
     out.reserve(total + padding + 2);
-    if (s.negative && !zero) out += '-';
+    if (f.negative && !f.zero) out += '-';
     out.append(padding, '0');
-    out.append(units, static_cast<std::size_t>(length));
-    out.append(trailingZeros, '0');
+    out.append(f.units, static_cast<std::size_t>(f.length));
+    out.append(f.trailingZeros, '0');
     if (n > 0) out.insert(out.end() - n, '.');
     return out;
+}
+
+extended FixedValue(const std::string& pattern, extended v)
+{
+    const int n = PatternDecimals(pattern);
+    if (!std::isfinite(v) || !IsX87Extended || n > MaxExactPower) return xStrToFloat(FF(pattern, v));
+    FixedDigits f;
+    RoundFixed(v, n, f);
+    if (f.zero) return 0;
+    // At most 19 digits make an integer that long double holds exactly, and
+    // 10^n is exact too: one division then rounds as reading the text does.
+    if (static_cast<std::size_t>(f.length) + f.trailingZeros > 19) return xStrToFloat(FF(pattern, v));
+    std::uint64_t units = 0;
+    for (int i = 0; i < f.length; ++i) units = units * 10 + static_cast<std::uint64_t>(f.units[i] - '0');
+    for (std::size_t i = 0; i < f.trailingZeros; ++i) units *= 10;
+    extended power = 1;
+    for (int i = 0; i < n; ++i) power *= 10;
+    const extended value = static_cast<extended>(units) / power;
+    return f.negative ? -value : value;
 }
 
 std::string FormatString(const std::string& text, const std::string& pattern)

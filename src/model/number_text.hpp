@@ -24,6 +24,8 @@ std::string xFloatToStr(extended v);
 // away from zero, so 2.5 -> "3" and 0.125 -> "0.13" with "0.00".
 // A negative value that rounds to zero is written without its minus sign.
 std::string FF(const std::string& pattern, extended v);
+// xStrToFloat(FF(pattern, v)) without the text in between.
+extended FixedValue(const std::string& pattern, extended v);
 // FF(pattern, xStrToFloat(text)).
 std::string FormatString(const std::string& text, const std::string& pattern);
 

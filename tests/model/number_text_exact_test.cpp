@@ -203,6 +203,26 @@ TEST(NumberTextExact, RandomValuesGiveTheLibraryTexts)
     }
 }
 
+// FixedValue is the value of FF's text read back, without the text: for hard
+// values, ties of the last decimal and random values of every size.
+TEST(NumberTextExact, FixedValuesAreTheTextsReadBack)
+{
+    std::vector<extended> values = HardValues();
+    for (extended tie : {0.5L, 1.5L, 2.5L, 0.125L, 0.375L, 1.00000005L, 3.14159265L}) values.push_back(tie);
+    std::mt19937_64 random(99);
+    std::uniform_int_distribution<int> exponent(-40, 70);
+    for (int i = 0; i < 20000; ++i)
+        values.push_back(std::ldexp(static_cast<extended>(random() | (std::uint64_t{1} << 63)), exponent(random) - 63));
+    for (extended v : values)
+        for (extended signed_v : {v, -v})
+            for (int n : {0, 1, 4, 7, 12, 20, 30}) {
+                if (!std::isfinite(signed_v) || std::fabs(signed_v) > 1e100L) continue;  // no text reads back
+                const extended expected = xStrToFloat(FF(Pattern(n), signed_v));
+                ASSERT_TRUE(SameValue(FixedValue(Pattern(n), signed_v), expected))
+                    << Describe(signed_v) << " with " << n << " decimals";
+            }
+}
+
 // Random decimal texts: 1-25 digits, a point anywhere or nowhere, leading
 // zeros, an exponent usually near the fast range and sometimes far beyond.
 std::string RandomDecimalText(std::mt19937_64& random)
