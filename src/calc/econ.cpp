@@ -1,6 +1,8 @@
 #include "calc/econ.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -38,10 +40,21 @@ struct WeightCycle {
 WeightCycle Weigh(const TAtoms& c, int first, int last, const std::vector<double>& p, extended ref)
 {
     WeightCycle cycle;
+    cycle.w.reserve(static_cast<std::size_t>(std::max(last - first + 1, 0)));
     extended weighted = 0;
+    // Bonds are in order of length, so equal bonds (common in symmetric
+    // polyhedra) follow each other and share one evaluation of the weight.
+    extended lastLength = std::numeric_limits<extended>::quiet_NaN(), lastWeight = 0;
+    double lastExponent = 0;
     for (int j = first; j <= last; ++j) {
         const extended l = c.Dist[j];
-        const extended w = std::exp(1 - std::pow(l / ref, static_cast<extended>(p[j - first])));
+        const double exponent = p[static_cast<std::size_t>(j - first)];
+        const extended w = l == lastLength && exponent == lastExponent
+                               ? lastWeight
+                               : std::exp(1 - std::pow(l / ref, static_cast<extended>(exponent)));
+        lastLength = l;
+        lastExponent = exponent;
+        lastWeight = w;
         cycle.w.push_back(w);
         cycle.W += w;
         weighted += l * w;
