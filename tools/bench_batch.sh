@@ -2,7 +2,7 @@
 # Times whole kavrin-cli runs side by side with a previous revision, built
 # from this repository's history:
 #   1. the structures of the shared test collection, default settings, one
-#      core (taskset -c 0), every file ten times over in one run;
+#      core (the last, with taskset), every file ten times over in one run;
 #   2. the same batch with --jobs 1 and --jobs 2 on two cores (this build);
 #   3. a P 1 cell of more than 10 000 sites (grossular 4 x 4 x 4), both
 #      sides, one core, reading included.
@@ -64,9 +64,12 @@ seconds() {
 
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }'; }
 
+# One core: the last one (the first often serves the machine's interrupts).
+core=$(( $(nproc) - 1 ))
+
 echo "Batch: ${#files[@]} structures ($rounds x the collection), default settings"
-read -r _ prev_cpu < <(seconds taskset -c 0 "$previous" "${files[@]}")
-read -r _ cur_cpu < <(seconds taskset -c 0 "$current" --jobs 1 "${files[@]}")
+read -r _ prev_cpu < <(seconds taskset -c "$core" "$previous" "${files[@]}")
+read -r _ cur_cpu < <(seconds taskset -c "$core" "$current" --jobs 1 "${files[@]}")
 echo "  one core   previous $previous_rev: ${prev_cpu} s   this build: ${cur_cpu} s   speed-up: $(ratio "$prev_cpu" "$cur_cpu")x"
 
 read -r one_wall _ < <(seconds taskset -c 0,1 "$current" --jobs 1 "${files[@]}")
@@ -101,7 +104,7 @@ sites=$(grep -c 'x[0-9]' "$large")
 both() { "$1" --side cation "$large" && "$1" --side anion "$large"; }
 export -f both
 export large
-read -r _ prev_large < <(seconds taskset -c 0 bash -c 'both "$0"' "$previous")
-read -r _ cur_large < <(seconds taskset -c 0 bash -c 'both "$0"' "$current")
+read -r _ prev_large < <(seconds taskset -c "$core" bash -c 'both "$0"' "$previous")
+read -r _ cur_large < <(seconds taskset -c "$core" bash -c 'both "$0"' "$current")
 echo "P 1 cell of $sites sites, both sides, reading included, one core"
 echo "  previous $previous_rev: ${prev_large} s   this build: ${cur_large} s   speed-up: $(ratio "$prev_large" "$cur_large")x"
