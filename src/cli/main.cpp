@@ -3,6 +3,7 @@
 //
 // Exit status: 0 all went well, 1 usage error or a refused setting, 2 a
 // message ended the command for at least one file (the worst status wins).
+#include <malloc.h>
 #include <poll.h>
 #include <unistd.h>
 
@@ -468,7 +469,9 @@ int ProcessInParallel(const Options& opt, const std::vector<std::string>& files,
     std::mutex lock;
     std::condition_variable changed;
     std::size_t next = 0, printed = 0;
-    const std::size_t ahead = 2 * static_cast<std::size_t>(jobs);
+    // A few files per worker: one slow structure (a zeolite among small
+    // oxides) then holds up the printing without leaving the others idle.
+    const std::size_t ahead = 8 * static_cast<std::size_t>(jobs);
 
     auto work = [&] {
         for (;;) {
@@ -538,6 +541,13 @@ int ProcessInParallel(const Options& opt, const std::vector<std::string>& files,
 int main(int argc, char** argv)
 {
     std::ios::sync_with_stdio(false);
+#ifdef __GLIBC__
+    // Memory freed after one structure serves the next instead of going back
+    // to the system and being faulted in again (up to what the largest
+    // structure of the run needed).
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+#endif
     const cli::ParseResult parsed = cli::ParseArguments(std::vector<std::string>(argv + 1, argv + argc));
     switch (parsed.action) {
     case cli::ParseResult::Action::Help: std::cout << cli::UsageText; return ExitOk;
