@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -70,13 +71,26 @@ void SecondSphere(Model& m, int ca, Messages& msg)
         std::string distance;  // FF("0.0000000", d), written when its place is decided
         extended x, y, z;
         const TAtoms* record;
+        int j;  // the record's number
         int a, b, c;
     };
-    auto lineOf = [cations](const Found& f) {
-        return f.distance + " " + FF("0.0000000", f.x) + " " + FF("0.0000000", f.y) + " " + FF("0.0000000", f.z) + " " +
+    // A neighbour's coordinates as their seven-decimal texts read back, per
+    // record and translation: worked out once, though many centres see them.
+    std::vector<std::array<std::optional<extended>, 9>> roundedCoordinates(static_cast<std::size_t>(candidates) + 1);
+    auto rounded = [&](const Found& f, int axis) {
+        const int shift = axis == 0 ? f.a : axis == 1 ? f.b : f.c;
+        std::optional<extended>& known =
+            roundedCoordinates[static_cast<std::size_t>(f.j)][static_cast<std::size_t>(3 * axis + shift + 1)];
+        if (!known) known = FixedValue(SevenDecimals, axis == 0 ? f.x : axis == 1 ? f.y : f.z);
+        return *known;
+    };
+    // The line of a neighbour after its distance text.
+    auto restOf = [cations](const Found& f) {
+        return FF(SevenDecimals, f.x) + " " + FF(SevenDecimals, f.y) + " " + FF(SevenDecimals, f.z) + " " +
                (cations ? f.record->Atomlabel : Star(f.record->Atomlabel)) + " " + f.record->SymOp + " (" +
                std::to_string(f.a) + "," + std::to_string(f.b) + "," + std::to_string(f.c) + ")";
     };
+    auto lineOf = [&restOf](const Found& f) { return f.distance + " " + restOf(f); };
 
     std::vector<Found> found;
     for (int i = 1; i <= centres; ++i) {
@@ -101,7 +115,7 @@ void SecondSphere(Model& m, int ca, Messages& msg)
                             continue;
                         const extended d = distance(centre.X, centre.Y, centre.Z, x, y, z);
                         if (!(d > lower && d < SphereRadius)) continue;
-                        found.push_back({d, {}, x, y, z, &other, a, b, c});
+                        found.push_back({d, {}, x, y, z, &other, j, a, b, c});
                     }
                 }
             }
@@ -119,30 +133,33 @@ void SecondSphere(Model& m, int ca, Messages& msg)
             for (; written <= k; ++written) found[written].distance = FF("0.0000000", found[written].d);
             return found[k].distance;
         };
-        // A distance of its own needs no line to find its place; its fields
-        // are taken as the line would give them when none is empty or
-        // holds a blank.
-        struct Entry {
-            const Found* found;  // a distance of its own
-            std::string line;    // else its line among equal distances
-        };
-        std::vector<Entry> entries;
+        // The neighbours in the order of their lines. A line is written out
+        // only where a field is empty or holds a blank; otherwise its
+        // fields are taken as the line would give them.
+        std::vector<const Found*> entries;
         for (std::size_t first = 0; first < found.size() && entries.size() <= MaxEntries;) {
             std::size_t last = first + 1;
             while (last < found.size() && textOf(last) == textOf(first)) ++last;
             textOf(first);
             if (last == first + 1) {
-                entries.push_back({&found[first], {}});
+                entries.push_back(&found[first]);
                 first = last;
                 continue;
             }
-            std::vector<std::string> tied;
+            // Equal distance texts: the lines differ only after the distance,
+            // so that part decides their order and which are the same line.
+            struct Tied {
+                std::string rest;
+                const Found* found;
+            };
+            std::vector<Tied> tied;
             for (std::size_t k = first; k < last; ++k) {
-                std::string line = lineOf(found[k]);
-                auto at = std::lower_bound(tied.begin(), tied.end(), line, LessNoCase);
-                if (at == tied.end() || LessNoCase(line, *at)) tied.insert(at, std::move(line));
+                Tied t{restOf(found[k]), &found[k]};
+                auto at = std::lower_bound(tied.begin(), tied.end(), t,
+                                           [](const Tied& p, const Tied& q) { return LessNoCase(p.rest, q.rest); });
+                if (at == tied.end() || LessNoCase(t.rest, at->rest)) tied.insert(at, std::move(t));
             }
-            for (std::string& line : tied) entries.push_back({nullptr, std::move(line)});
+            for (const Tied& t : tied) entries.push_back(t.found);
             first = last;
         }
         auto plainField = [](const std::string& text) { return !text.empty() && text.find(' ') == std::string::npos; };
@@ -155,29 +172,26 @@ void SecondSphere(Model& m, int ca, Messages& msg)
         centre.SecSphereSymOp.reserve(room);
         centre.SecSphereSymTrans.reserve(room);
         int q = 0;
-        for (Entry& entry : entries) {
+        for (const Found* entry : entries) {
             if (q == MaxEntries) {
                 msg.Show("Second coordination sphere limit exceeded.");
                 break;
             }
             ++q;
-            if (entry.found) {
-                const Found& f = *entry.found;
-                std::string label = cations ? f.record->Atomlabel : Star(f.record->Atomlabel);
-                if (plainField(label) && plainField(f.record->SymOp)) {
-                    centre.SecSphereDist[q] = xStrToFloat(f.distance);
-                    centre.SecSphereX[q] = FixedValue(SevenDecimals, f.x);
-                    centre.SecSphereY[q] = FixedValue(SevenDecimals, f.y);
-                    centre.SecSphereZ[q] = FixedValue(SevenDecimals, f.z);
-                    centre.SecSphereAtoms[q] = std::move(label);
-                    centre.SecSphereSymOp[q] = f.record->SymOp;
-                    centre.SecSphereSymTrans[q] =
-                        "(" + std::to_string(f.a) + "," + std::to_string(f.b) + "," + std::to_string(f.c) + ")";
-                    continue;
-                }
-                entry.line = lineOf(f);
+            const Found& f = *entry;
+            std::string label = cations ? f.record->Atomlabel : Star(f.record->Atomlabel);
+            if (plainField(label) && plainField(f.record->SymOp)) {
+                centre.SecSphereDist[q] = xStrToFloat(f.distance);
+                centre.SecSphereX[q] = rounded(f, 0);
+                centre.SecSphereY[q] = rounded(f, 1);
+                centre.SecSphereZ[q] = rounded(f, 2);
+                centre.SecSphereAtoms[q] = std::move(label);
+                centre.SecSphereSymOp[q] = f.record->SymOp;
+                centre.SecSphereSymTrans[q] =
+                    "(" + std::to_string(f.a) + "," + std::to_string(f.b) + "," + std::to_string(f.c) + ")";
+                continue;
             }
-            const TextFields fields(' ', entry.line);
+            const TextFields fields(' ', lineOf(f));
             centre.SecSphereDist[q] = xStrToFloat(fields.At(0));
             centre.SecSphereX[q] = xStrToFloat(fields.At(1));
             centre.SecSphereY[q] = xStrToFloat(fields.At(2));
