@@ -9,6 +9,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -79,13 +80,17 @@ void RunBothSides(benchmark::State& state, const std::string& cif)
     for (auto _ : state) {
         for (bool cations : {true, false}) {
             state.PauseTiming();
-            Model m;
-            OpenCifFile(m, cif, q);
-            m.BVSParmFile = Shared + "/bvsparm.cif";
-            m.ShowCations = cations;
+            auto m = std::make_unique<Model>();
+            OpenCifFile(*m, cif, q);
+            m->BVSParmFile = Shared + "/bvsparm.cif";
+            m->ShowCations = cations;
             state.ResumeTiming();
-            if (!Calculate(m, q)) state.SkipWithError("coordination failed");
-            benchmark::DoNotOptimize(m.GII);
+            if (!Calculate(*m, q)) state.SkipWithError("coordination failed");
+            benchmark::DoNotOptimize(m->GII);
+            // Freeing the model is not part of the calculation either.
+            state.PauseTiming();
+            m.reset();
+            state.ResumeTiming();
         }
     }
     state.counters["peak_rss_MiB"] = PeakRssMiB();
