@@ -93,6 +93,12 @@ void PeriodicGrid::Candidates(double cx, double cy, double cz, const std::array<
     AxisBins(0, cx, reach[0], bx);
     AxisBins(1, cy, reach[1], by);
     AxisBins(2, cz, reach[2], bz);
+    // A window over half the cell or more: every atom, already in order,
+    // costs less than gathering and sorting most of them.
+    if (2 * bx.size() * by.size() * bz.size() >= static_cast<std::size_t>(bins_[0] * bins_[1] * bins_[2])) {
+        for (int j = 1; j <= count_; ++j) out.push_back(j);
+        return;
+    }
     for (int a : bx)
         for (int b : by)
             for (int c : bz) {
