@@ -15,6 +15,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <iostream>
 #include <condition_variable>
 #include <map>
@@ -131,8 +132,9 @@ struct Tally {
 
 // Where the bond-valence parameters come from, shared by every structure.
 struct ParameterFiles {
-    std::string installed;                                   // the file installed with the program
-    std::shared_ptr<const std::vector<std::string>> lines;  // the lines, when they could be read
+    using Lines = std::shared_ptr<const std::vector<std::string>>;
+    std::string installed;             // the file installed with the program
+    std::shared_future<Lines> lines;  // the lines, when they could be read (read while the first files are)
 };
 
 // Standard output that can take no more ends the run: a reader that closed
@@ -285,7 +287,7 @@ int AnalyseStructure(const Options& opt, const CifFile& cif, std::size_t block, 
         // What the reading needs when it assigns oxidation numbers.
         m.BVSParmFile = opt.bvsparm;
         m.InstalledBVSParmFile = parameters.installed;
-        m.SharedBVSParameters = parameters.lines;
+        m.SharedBVSParameters = parameters.lines.get();
         m.StrictBVParameters = opt.strictBVParameters;
         ReadOptions reading;
         reading.assignOxidationNumbers = opt.assignOxidationNumbers;
@@ -564,16 +566,20 @@ int main(int argc, char** argv)
         return ExitUsage;
     }
 
-    // The parameter file is read once for all structures; when it cannot be
-    // read, each structure that needs it says so.
+    // The parameter file is read once for all structures, while the first
+    // files are read; when it cannot be read, each structure that needs it
+    // says so.
     ParameterFiles parameters;
     parameters.installed = InstalledParameterFile(ProgramDir(argv[0]));
-    try {
-        probe.BVSParmFile = opt.bvsparm;
-        probe.InstalledBVSParmFile = parameters.installed;
-        parameters.lines = BVSParameterLines(probe);
-    } catch (const std::exception&) {
-    }
+    probe.BVSParmFile = opt.bvsparm;
+    probe.InstalledBVSParmFile = parameters.installed;
+    parameters.lines = std::async(std::launch::async, [&probe]() -> ParameterFiles::Lines {
+                           try {
+                               return BVSParameterLines(probe);
+                           } catch (const std::exception&) {
+                               return nullptr;
+                           }
+                       }).share();
     int status = ExitOk;
     const cli::Inputs inputs = cli::CollectInputs(opt.files, opt.filesFrom);
     for (const std::string& problem : inputs.problems) {
