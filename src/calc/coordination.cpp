@@ -44,35 +44,6 @@ extended MetricDistance(const Metric& g, extended X1, extended Y1, extended Z1, 
     return std::sqrt(sq);
 }
 
-// A first test in double precision that an image lies beyond a distance
-// bound, so the exact distance is taken only for images that may be within
-// it. The margin covers the rounding of the double sum many times over.
-class QuickDistanceTest {
-public:
-    QuickDistanceTest(const Metric& g, extended bound)
-        : a_(static_cast<double>(g.a)), b_(static_cast<double>(g.b)), c_(static_cast<double>(g.c)),
-          ab_(static_cast<double>(2 * g.a * g.b * g.cosGamma)), ac_(static_cast<double>(2 * g.a * g.c * g.cosBeta)),
-          bc_(static_cast<double>(2 * g.b * g.c * g.cosAlpha)),
-          limit_(static_cast<double>(bound * bound) * (1 + 1e-9) + 1e-9)
-    {
-    }
-
-    bool Beyond(extended dx, extended dy, extended dz) const
-    {
-        const double x = static_cast<double>(dx), y = static_cast<double>(dy), z = static_cast<double>(dz);
-        const double ta = x * a_, tb = y * b_, tc = z * c_;
-        const double cross = x * y * ab_ + x * z * ac_ + y * z * bc_;
-        const double square = ta * ta + tb * tb + tc * tc + cross;
-        const double size = ta * ta + tb * tb + tc * tc + std::fabs(x * y * ab_) + std::fabs(x * z * ac_) +
-                            std::fabs(y * z * bc_);
-        return square - 1e-12 * size > limit_;
-    }
-
-private:
-    double a_, b_, c_, ab_, ac_, bc_;
-    double limit_;
-};
-
 // Which cell translations are searched, and which of them can hold an image
 // within a given distance of a centre.
 //
@@ -385,6 +356,7 @@ bool RunPass(Model& m, Messages& msg, const Pass& pass, const CellSearch& cells,
     Seq<TAtoms>& ligands = m.Records(anionCentred ? Side::Cation : Side::Anion);
     const int candidates = anionCentred ? m.TotACLength : m.TotAALength;
     const Metric g = CellMetric(m);
+    const CellDistance cell(m);
     const int mode = m.ThresOption;
 
     const Positions at(ligands, candidates);
@@ -484,7 +456,7 @@ bool RunPass(Model& m, Messages& msg, const Pass& pass, const CellSearch& cells,
             if (!(bound == quickBound)) {
                 quickBound = bound;
                 quick.reset();
-                if (std::isfinite(bound)) quick.emplace(g, bound);
+                if (std::isfinite(bound)) quick.emplace(cell, bound);
             }
             for (int tx = lo[0]; tx <= hi[0]; ++tx)
                 for (int ty = lo[1]; ty <= hi[1]; ++ty)
@@ -596,6 +568,26 @@ void Distances(Model& m, Messages& msg, bool generated)
 extended CalcDistance(const Model& m, extended X1, extended Y1, extended Z1, extended X2, extended Y2, extended Z2)
 {
     return MetricDistance(CellMetric(m), X1, Y1, Z1, X2, Y2, Z2);
+}
+
+QuickDistanceTest::QuickDistanceTest(const CellDistance& cell, extended bound)
+    : a_(static_cast<double>(cell.a_)), b_(static_cast<double>(cell.b_)), c_(static_cast<double>(cell.c_)),
+      ab_(static_cast<double>(2 * cell.a_ * cell.b_ * cell.cosGamma_)),
+      ac_(static_cast<double>(2 * cell.a_ * cell.c_ * cell.cosBeta_)),
+      bc_(static_cast<double>(2 * cell.b_ * cell.c_ * cell.cosAlpha_)),
+      limit_(static_cast<double>(bound * bound) * (1 + 1e-9) + 1e-9)
+{
+}
+
+bool QuickDistanceTest::Beyond(extended dx, extended dy, extended dz) const
+{
+    const double x = static_cast<double>(dx), y = static_cast<double>(dy), z = static_cast<double>(dz);
+    const double ta = x * a_, tb = y * b_, tc = z * c_;
+    const double cross = x * y * ab_ + x * z * ac_ + y * z * bc_;
+    const double square = ta * ta + tb * tb + tc * tc + cross;
+    const double size =
+        ta * ta + tb * tb + tc * tc + std::fabs(x * y * ab_) + std::fabs(x * z * ac_) + std::fabs(y * z * bc_);
+    return square - 1e-12 * size > limit_;
 }
 
 CellDistance::CellDistance(const Model& m)

@@ -23,7 +23,22 @@ public:
     extended operator()(extended X1, extended Y1, extended Z1, extended X2, extended Y2, extended Z2) const;
 
 private:
+    friend class QuickDistanceTest;
     extended a_, b_, c_, cosAlpha_, cosBeta_, cosGamma_;
+};
+
+// A first test in double precision that a fractional difference lies beyond
+// a distance bound, so the exact distance is taken only where it may be
+// within it. The margin covers the rounding of the double sum many times
+// over: it never passes over a difference within the bound.
+class QuickDistanceTest {
+public:
+    QuickDistanceTest(const CellDistance& cell, extended bound);
+    bool Beyond(extended dx, extended dy, extended dz) const;
+
+private:
+    double a_, b_, c_, ab_, ac_, bc_;
+    double limit_;
 };
 
 // The most cell translations (centre, ligand, translation) one search may

@@ -123,16 +123,10 @@ void GroupRecord(TAtoms& r)
     int n = 0;
     // The species by column; a count past the last column (symbols equal
     // but for letter case were merged) repeats the last one.
-    std::vector<std::string> columns;
-    for (std::size_t from = 0; from <= species.size() && !species.empty();) {
-        const std::size_t end = std::min(species.find(' ', from), species.size());
-        columns.push_back(species.substr(from, end - from));
-        from = end + 1;
-    }
+    const TextFields columns(' ', species);
     std::vector<std::string> blockSymbols;
     for (int k = 1; k <= r.HSPCount; ++k) {
-        blockSymbols.push_back(
-            columns.empty() ? std::string() : columns[std::min(static_cast<std::size_t>(k - 1), columns.size() - 1)]);
+        blockSymbols.push_back(columns.At(k - 1));
         const std::string& symb = blockSymbols.back();
         r.HSPsymb[k] = symb;
         const std::size_t blockStart = sorted.size();

@@ -6,22 +6,29 @@
 
 namespace kavrin::cli {
 
+bool CalculateEachSide(const Options& opt, Model& m, Messages& msg, const std::function<void(Side)>& use)
+{
+    for (const Side side : {Side::Cation, Side::Anion}) {
+        m.ShowCations = side == Side::Cation;
+        if (!Calculate(m, msg)) return false;
+        if (opt.geometry && !RunGeometry(m, msg)) return false;
+        use(side);
+    }
+    return true;
+}
+
 bool StructureJsonLine(const Options& opt, Model& m, Messages& msg, const std::vector<std::string>& shown,
                        const std::string& source, const std::string& block, std::string& line,
                        const std::function<void(Side)>& eachSide)
 {
     nlohmann::ordered_json sides;
     nlohmann::ordered_json structure;
-    // Each side with its own charge distribution, as the report of that
-    // side would have it.
-    for (const Side side : {Side::Cation, Side::Anion}) {
-        m.ShowCations = side == Side::Cation;
-        if (!Calculate(m, msg)) return false;
-        if (opt.geometry && !RunGeometry(m, msg)) return false;
+    const bool calculated = CalculateEachSide(opt, m, msg, [&](Side side) {
         eachSide(side);
         if (side == Side::Cation) structure = StructureJson(m);
         sides[side == Side::Cation ? "cation" : "anion"] = SideJson(m, side, opt.geometry);
-    }
+    });
+    if (!calculated) return false;
 
     // What the command line set beside the model's settings.
     nlohmann::ordered_json settings = SettingsJson(m, opt.geometry);

@@ -11,6 +11,12 @@
 
 namespace kavrin::cli {
 
+// Both sides in turn, each calculated with its own charge distribution as
+// the report of that side has it (and the geometry run with --geometry);
+// after each, use(side) reads the model. False when a calculation ended
+// with a message, which has been shown.
+bool CalculateEachSide(const Options& opt, Model& m, Messages& msg, const std::function<void(Side)>& use);
+
 // Calculates both sides of a model that has been read and set up (and runs
 // the geometry of each with --geometry), then returns the structure's
 // object as one line without its line end. shown holds the structure's

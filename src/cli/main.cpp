@@ -312,14 +312,15 @@ int AnalyseStructure(const Options& opt, const CifFile& cif, std::size_t block, 
         cli::ApplySettings(opt, m);
         m.InstalledBVSParmFile = parameters.installed;
         if (const int status = SetThresholds(opt, m, msg); status != ExitOk) return status;
+        // The rows of --sites-csv, taken after each side's calculation.
+        const std::string& blockName = cif.StructureBlocks()[block].name;
+        const auto collectSites = [&](Side side) {
+            if (SiteRows)
+                for (std::string& row : SitesTableRows(m, side, file, blockName, opt.geometry))
+                    SiteRows->push_back(std::move(row));
+        };
         if (opt.json) {
-            const std::string& blockName = cif.StructureBlocks()[block].name;
             std::string line;
-            const auto collectSites = [&](Side side) {
-                if (SiteRows)
-                    for (std::string& row : SitesTableRows(m, side, file, blockName, opt.geometry))
-                        SiteRows->push_back(std::move(row));
-            };
             if (!cli::StructureJsonLine(opt, m, msg, msg.shown, file, blockName, line, collectSites))
                 return ExitMessage;
             *Out << line << '\n';
@@ -350,16 +351,7 @@ int AnalyseStructure(const Options& opt, const CifFile& cif, std::size_t block, 
             SetIterationMethod(m);
             Emit(opt, m, cations ? ShortCatList(m) : ShortAnList(m), cations ? "-CC-S.out" : "-AC-S.out");
         }
-        if (SiteRows) {
-            // Both sides, each calculated with its own charge distribution.
-            for (const Side side : {Side::Cation, Side::Anion}) {
-                m.ShowCations = side == Side::Cation;
-                if (!Calculate(m, msg)) return ExitMessage;
-                if (opt.geometry && !RunGeometry(m, msg)) return ExitMessage;
-                for (std::string& row : SitesTableRows(m, side, file, cif.StructureBlocks()[block].name, opt.geometry))
-                    SiteRows->push_back(std::move(row));
-            }
-        }
+        if (SiteRows && !cli::CalculateEachSide(opt, m, msg, collectSites)) return ExitMessage;
     } catch (const CommandError& e) {
         msg.Show(e.what());
         return ExitMessage;

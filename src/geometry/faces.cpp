@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <map>
 #include <set>
@@ -719,6 +720,20 @@ FaceSet SearchByFacets(const Model& m, const PolyhedronWork& w, const std::vecto
 }  // namespace
 
 std::string VertexList(std::vector<int> vertices) { return Joined(SortedAsText(std::move(vertices))); }
+
+std::vector<int> FaceVertices(const std::string& text)
+{
+    std::vector<int> vertices;
+    std::size_t at = 0;
+    while ((at = text.find_first_not_of(' ', at)) != std::string::npos) {
+        const std::size_t end = std::min(text.find(' ', at), text.size());
+        int v = 0;
+        const auto [stop, ec] = std::from_chars(text.data() + at, text.data() + end, v);
+        vertices.push_back(ec == std::errc() && stop == text.data() + end ? v : 0);
+        at = end;
+    }
+    return vertices;
+}
 
 void InitializeFaces(Model& m)
 {

@@ -60,6 +60,9 @@ bool TrueFace(const PolyhedronWork& w, int i, int j, int k);
 // The vertex list text of the given vertex numbers: sorted as text, each
 // once, joined by single blanks.
 std::string VertexList(std::vector<int> vertices);
+// The vertex numbers a face text names, in order (blanks between them, of
+// any number); an entry that is no whole number reads as 0.
+std::vector<int> FaceVertices(const std::string& text);
 
 // Rewrites Faces of AC[index] (ca = 1) or AA[index] into display form: each
 // vertex number replaced by its SplitTable label, a single-blank entry after

@@ -20,17 +20,6 @@ constexpr extended SphereRadius = 5.0L;
 constexpr int MaxEntries = MaxSecondSphere;
 const std::string SevenDecimals = "0.0000000";
 
-// Cartesian squared length of a fractional difference, a cheap and slightly
-// generous first test before the exact distance.
-double CartesianSquare(const Model& m, double dx, double dy, double dz)
-{
-    const double x = static_cast<double>(m.TM[1][1]) * dx + static_cast<double>(m.TM[1][2]) * dy +
-                     static_cast<double>(m.TM[1][3]) * dz;
-    const double y = static_cast<double>(m.TM[2][2]) * dy + static_cast<double>(m.TM[2][3]) * dz;
-    const double z = static_cast<double>(m.TM[3][3]) * dz;
-    return x * x + y * y + z * z;
-}
-
 }  // namespace
 
 void SecondSphere(Model& m, int ca, Messages& msg)
@@ -40,7 +29,6 @@ void SecondSphere(Model& m, int ca, Messages& msg)
     const int centres = cations ? m.AClength : m.AAlength;
     const int candidates = cations ? m.TotACLength : m.TotAALength;
     const extended lower = cations ? static_cast<extended>(m.MaxSDist) : 2e-8L;
-    const double prefilter = (static_cast<double>(SphereRadius) + 1e-6) * (static_cast<double>(SphereRadius) + 1e-6);
     // A point within 5 Å differs from the centre by at most 5 |a*| in x
     // (|a*| the reciprocal axis length, the norm of a row of TMT), and
     // likewise in y and z: most records are passed over on that alone.
@@ -62,6 +50,7 @@ void SecondSphere(Model& m, int ca, Messages& msg)
     }
     const PeriodicGrid grid(px, py, pz, reciprocal, static_cast<double>(SphereRadius) / 2);
     const CellDistance distance(m);
+    const QuickDistanceTest sphereTest(distance, SphereRadius);
     std::vector<int> nearby;
 
     // One neighbour found: its distance text decides its place, the rest of
@@ -110,9 +99,7 @@ void SecondSphere(Model& m, int ca, Messages& msg)
                     for (int c = -1; c <= 1; ++c) {
                         if (!within(2, dz - c)) continue;
                         const extended x = other.X + a, y = other.Y + b, z = other.Z + c;
-                        if (CartesianSquare(m, static_cast<double>(centre.X - x), static_cast<double>(centre.Y - y),
-                                            static_cast<double>(centre.Z - z)) > prefilter)
-                            continue;
+                        if (sphereTest.Beyond(centre.X - x, centre.Y - y, centre.Z - z)) continue;
                         const extended d = distance(centre.X, centre.Y, centre.Z, x, y, z);
                         if (!(d > lower && d < SphereRadius)) continue;
                         found.push_back({d, {}, x, y, z, &other, j, a, b, c});

@@ -35,6 +35,7 @@ class TextFields {
 public:
     TextFields(char sep, const std::string& text);
     const std::string& At(int k) const;
+    std::size_t size() const { return fields_.size(); }
 
 private:
     std::vector<std::string> fields_;

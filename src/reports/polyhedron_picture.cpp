@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cmath>
 #include <tuple>
 
+#include "geometry/faces.hpp"
 #include "model/number_text.hpp"
 
 namespace kavrin {
@@ -154,13 +154,6 @@ std::vector<Point3> BoundaryShifts(const Model& m, const TAtoms& r)
     return shifts;
 }
 
-int Number(const std::string& text)
-{
-    int v = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-    return ec == std::errc() && end == text.data() + text.size() ? v : 0;
-}
-
 }  // namespace
 
 bool HasGeometryFaces(const Model& m, Side side, int index)
@@ -188,19 +181,10 @@ std::vector<std::vector<int>> PolyhedronFaces(const Model& m, Side side, int ind
         // by a blank entry.
         for (int i = 1; i <= r.DispFacesNo; ++i) {
             std::vector<int> corners;
-            std::string field;
             bool valid = true;
-            const std::string text = r.Faces[static_cast<std::size_t>(i)] + ' ';
-            for (char ch : text) {
-                if (ch != ' ') {
-                    field += ch;
-                    continue;
-                }
-                if (field.empty()) continue;
-                const int j = Number(field);
+            for (const int j : FaceVertices(r.Faces[static_cast<std::size_t>(i)])) {
                 if (j < 1 || j > r.Coor) valid = false;
                 corners.push_back(j - 1);
-                field.clear();
             }
             if (!valid || corners.size() < 3) continue;
             std::vector<int> ordered = OrderAroundFace(ligands, corners, inside);
