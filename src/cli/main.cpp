@@ -310,7 +310,6 @@ int AnalyseStructure(const Options& opt, const CifFile& cif, std::size_t block, 
             return ExitOk;
         }
         cli::ApplySettings(opt, m);
-        m.InstalledBVSParmFile = parameters.installed;
         if (const int status = SetThresholds(opt, m, msg); status != ExitOk) return status;
         // The rows of --sites-csv, taken after each side's calculation.
         const std::string& blockName = cif.StructureBlocks()[block].name;

@@ -130,6 +130,14 @@ struct TAtoms {
     std::array<extended, 3> Average123_45{};  // [1..2]
 };
 
+// The oxidation number of a central atom's site as the file gives it: the
+// record holds it times the occupancy; the mean over the species of a mixed
+// site.
+inline extended SiteOxidationNumber(const TAtoms& a)
+{
+    return a.occupancy != 0 ? a.effcharge / a.occupancy : a.effcharge;
+}
+
 struct Model {
     // Central-atom records, index 0 unused: asymmetric unit first
     // (1 .. AClength), then the symmetry-generated copies.

@@ -54,9 +54,9 @@ std::vector<std::string> SitesTableRows(const Model& m, Side side, const std::st
     const int count = side == Side::Cation ? m.AClength : m.AAlength;
     for (int i = 1; i <= count; ++i) {
         const TAtoms& a = records[static_cast<std::size_t>(i)];
-        // The mean over the species of a mixed site. The received charge is
-        // printed as the reports print it (the model holds it negated).
-        const long double oxidation = a.occupancy != 0 ? a.effcharge / a.occupancy : a.effcharge;
+        // The received charge is printed as the reports print it (the model
+        // holds it negated).
+        const long double oxidation = SiteOxidationNumber(a);
         std::string row = CsvField(source) + "," + CsvField(block) + "," + (side == Side::Cation ? "cation" : "anion") +
                           "," + CsvField(a.Atomlabel) + "," + CsvField(Elements(a.AtomSymbol)) + "," +
                           Number(oxidation) + "," + std::to_string(a.Coor) + "," + Number(a.ECoN) + "," +

@@ -37,8 +37,6 @@ json ReceivedCharge(long double held) { return held == 0 ? json(nullptr) : JsonN
 
 json Bvs(const TAtoms& a) { return a.HasBVS ? JsonNumber(a.BVS) : json(nullptr); }
 
-// The file's oxidation number: the table holds it times the occupancy.
-long double OxidationNumber(const TAtoms& a) { return a.occupancy != 0 ? a.effcharge / a.occupancy : a.effcharge; }
 
 // "(1,0,-1)" -> [1, 0, -1]; null for a text that is no such triple.
 json Translation(const std::string& text)
@@ -158,7 +156,7 @@ json StructureJson(const Model& m)
             const TAtoms& a = m.Records(side)[Ix(i)];
             sites.push_back({{"label", a.Atomlabel},
                              {"elements", Elements(a.AtomSymbol)},
-                             {"oxidation_number", JsonNumber(OxidationNumber(a))},
+                             {"oxidation_number", JsonNumber(SiteOxidationNumber(a))},
                              {"occupancy", JsonNumber(a.occupancy)},
                              {"multiplicity", a.Multiplicity},
                              {"position", Triple(a.X, a.Y, a.Z)}});
