@@ -1,12 +1,24 @@
 #!/usr/bin/python3
 """Compare every polyhedron volume of kavrin-cli with the convex hull of its ligands.
 
-For each structure of a CIF folder, at each radius and on both sides, runs
-`kavrin-cli --geometry --detailed`, rebuilds every ligand's exact fractional
-position from the atom-site table (`--table`: the row of the ligand's label
-and symmetry operator, plus the printed lattice translation) and compares the
-reported "Volume of coordination polyhedron" with the volume of the ligands'
-convex hull, for every polyhedron whose central atom lies inside that hull.
+For each structure of a CIF folder (and its subfolders), at each radius and on
+both sides, runs `kavrin-cli --geometry --detailed`, rebuilds every ligand's
+exact fractional position from the atom-site table (`--table`: the row of the
+ligand's label and symmetry operator, plus the printed lattice translation)
+and compares the reported "Volume of coordination polyhedron" of every
+polyhedron of three or more ligands with the volume of the convex hull of its
+ligands and its central atom. While the central atom lies inside the ligands'
+hull (or on it) that is the ligands' hull; where it lies outside, the volume,
+a sum of tetrahedra from the central atom over the faces it sees, is by its
+rule that of the larger hull. Ligands and centre in one plane bound nothing:
+the volume must be 0.
+
+Tolerance (AGREE): the report prints four decimals (up to 5e-5 Å³ off); the
+program works on vertices rounded to 8 decimals (below 1e-5 Å³ for any
+polyhedron of the structures met), and cuts a four-cornered face whose
+corners lie in one plane up to 1e-6 Å³ along either diagonal. Faces that
+overlap or leave a gap are off by a whole tetrahedron: above 1 Å³ in the
+structures met.
 
 With --old BINARY the same runs are made with a second program and every
 polyhedron whose block of the detailed report differs is listed with its old
@@ -14,12 +26,16 @@ and new volume and face count.
 
     tools/check_hull_volumes.py [--cli build/kavrin-cli] [--old OLD-CLI]
         [--cif-dir ../shared/data/cif] [--bvsparm FILE] [--radii 3.0 4.0 5.0]
+        [--jobs N]
+
+Exits with 1 when a volume differs from its hull.
 
 Uses scipy's Qhull when python3-scipy is installed, else a hull of its own
 (every plane through three ligands that leaves all others on one side).
 """
 
 import argparse
+import concurrent.futures
 import math
 import os
 import re
@@ -34,7 +50,7 @@ try:
 except ImportError:  # pragma: no cover - depends on the machine
     ConvexHull = None
 
-AGREE = 1e-3  # Å³: the report prints four decimals
+AGREE = 1e-4  # Å³: see the module text
 
 CENTRE = re.compile(r"^  (\S+)\s+(-?\d+\.\d+)\s+(-?\d+\.\d+)\s+(-?\d+\.\d+)\s+\((-?\d+),(-?\d+),(-?\d+)\) \+ \((.*)\)\s*$")
 LIGAND = re.compile(
@@ -65,9 +81,9 @@ def parse_op(op):
     return rows, shifts
 
 
-def table_rows(cli, cif):
+def table_rows(cli, cif, bvsparm):
     """(label, op text) -> fractional coordinates as written in the table."""
-    rc, out, _ = run(cli, ["--table", cif])
+    rc, out, _ = run(cli, ["--bvsparm", bvsparm, "--table", cif])
     rows = {}
     for line in out.splitlines():
         f = line.split("\t")
@@ -173,53 +189,71 @@ def hull(points):
     return own_hull(points)
 
 
-def check(cli, cif_dir, bvsparm, radii):
-    """Per (structure, radius, side): list of polyhedron records."""
+def cif_files(cif_dir):
+    """Every *.cif below the folder, by path; named by their path in it."""
+    out = []
+    for root, dirs, files in os.walk(cif_dir):
+        dirs.sort()
+        out += [os.path.join(root, f) for f in sorted(files) if f.endswith(".cif")]
+    return sorted(out, key=lambda f: os.path.relpath(f, cif_dir))
+
+
+def check_structure(cli, cif, bvsparm, radii):
+    """Per (radius, side) of one structure: its run and its polyhedron records."""
+    rows = table_rows(cli, cif, bvsparm)
     results = {}
-    for name in sorted(os.listdir(cif_dir)):
-        if not name.endswith(".cif"):
-            continue
-        cif = os.path.join(cif_dir, name)
-        rows = table_rows(cli, cif)
-        for r in radii:
-            for side in ("cation", "anion"):
-                rc, out, err = run(cli, ["--bvsparm", bvsparm, "--geometry", "--detailed", "--max-r", str(r),
-                                         "--side", side, cif])
-                m = CELL.search(out)
-                entry = {"rc": rc, "err": err.strip(), "polyhedra": [],
-                         "report": [l for l in out.splitlines() if "lapsed" not in l]}
-                results[(name, r, side)] = entry
-                if not m:
+    for r in radii:
+        for side in ("cation", "anion"):
+            rc, out, err = run(cli, ["--bvsparm", bvsparm, "--geometry", "--detailed", "--max-r", str(r),
+                                     "--side", side, cif])
+            m = CELL.search(out)
+            entry = {"rc": rc, "err": err.strip(), "polyhedra": [],
+                     "report": [l for l in out.splitlines() if "lapsed" not in l]}
+            results[(r, side)] = entry
+            if not m:
+                continue
+            M = cell_matrix(*(cif_cell(cif) or [float(v) for v in m.groups()]))
+            for p in polyhedra(out):
+                rec = {"label": p["label"], "volume": p["volume"], "faces": p["faces"],
+                       "text": "\n".join(p["text"]), "hull": None, "inside": None, "exact": True}
+                entry["polyhedra"].append(rec)
+                centre = rows.get((p["label"], "x,y,z"))
+                if centre is None or len(p["ligands"]) < 3 or p["volume"] is None:
                     continue
-                M = cell_matrix(*(cif_cell(cif) or [float(v) for v in m.groups()]))
-                for p in polyhedra(out):
-                    rec = {"label": p["label"], "volume": p["volume"], "faces": p["faces"],
-                           "text": "\n".join(p["text"]), "hull": None, "inside": None, "exact": True}
-                    entry["polyhedra"].append(rec)
-                    centre = rows.get((p["label"], "x,y,z"))
-                    if centre is None or len(p["ligands"]) < 3 or p["volume"] is None:
-                        continue
-                    frac = []
-                    for label, printed, t, op in p["ligands"]:
-                        key = (label, op.replace(" ", "").lower())
-                        if key in rows:
-                            x = np.array(rows[key]) + t
-                        else:  # not in the table: rebuild from the asymmetric unit
-                            base = rows.get((label, "x,y,z"))
-                            rot, shift = parse_op(op)
-                            x = np.array([sum(float(rot[i][j]) * base[j] for j in range(3)) + float(shift[i])
-                                          for i in range(3)]) + t
-                        if np.abs(x - printed).max() > 6e-5:
-                            rec["exact"] = False
-                            x = np.array(printed)
-                        frac.append(x)
-                    cart = (M @ (np.array(frac) - np.array(centre)).T).T
-                    h = hull(cart)
-                    if h is None:
-                        continue
-                    vol, eq = h
-                    rec["hull"] = vol
-                    rec["inside"] = bool((eq[:, 3] <= 1e-6).all())  # the centre is the origin
+                frac = []
+                for label, printed, t, op in p["ligands"]:
+                    key = (label, op.replace(" ", "").lower())
+                    if key in rows:
+                        x = np.array(rows[key]) + t
+                    else:  # not in the table: rebuild from the asymmetric unit
+                        base = rows.get((label, "x,y,z"))
+                        rot, shift = parse_op(op)
+                        x = np.array([sum(float(rot[i][j]) * base[j] for j in range(3)) + float(shift[i])
+                                      for i in range(3)]) + t
+                    if np.abs(x - printed).max() > 6e-5:
+                        rec["exact"] = False
+                        x = np.array(printed)
+                    frac.append(x)
+                cart = (M @ (np.array(frac) - np.array(centre)).T).T
+                # The centre is the origin.
+                with_centre = hull(np.vstack([cart, np.zeros(3)]))
+                rec["hull"] = 0.0 if with_centre is None else with_centre[0]
+                ligands = hull(cart)
+                if ligands is not None:
+                    rec["inside"] = bool((ligands[1][:, 3] <= 1e-6).all())
+    return results
+
+
+def check(cli, cif_dir, bvsparm, radii, jobs):
+    """Per (structure, radius, side): the run and its polyhedron records."""
+    files = cif_files(cif_dir)
+    results = {}
+    with concurrent.futures.ThreadPoolExecutor(max_workers=jobs) as pool:
+        done = pool.map(lambda cif: check_structure(cli, cif, bvsparm, radii), files)
+        for cif, per_run in zip(files, done):
+            name = os.path.relpath(cif, cif_dir)
+            for (r, side), entry in per_run.items():
+                results[(name, r, side)] = entry
     return results
 
 
@@ -230,35 +264,44 @@ def main():
     ap.add_argument("--cif-dir", default="../shared/data/cif")
     ap.add_argument("--bvsparm")
     ap.add_argument("--radii", nargs="+", type=float, default=[3.0, 4.0, 5.0])
+    ap.add_argument("--jobs", type=int, default=1, help="structures checked at a time")
     args = ap.parse_args()
     bvsparm = args.bvsparm or os.path.join(os.path.dirname(os.path.abspath(args.cif_dir)), "bvsparm.cif")
     print("hull:", "scipy Qhull" if ConvexHull is not None else "own brute-force hull")
 
     runs = [("new", args.cli)] + ([("old", args.old)] if args.old else [])
-    all_results = {tag: check(cli, args.cif_dir, bvsparm, args.radii) for tag, cli in runs}
+    all_results = {tag: check(cli, args.cif_dir, bvsparm, args.radii, args.jobs) for tag, cli in runs}
 
+    failed = False
     for tag, results in all_results.items():
         print(f"\n== {tag}: {dict(runs)[tag]}")
         for r in args.radii:
-            agree = bad = outside = flat = 0
+            agree = bad = outside = flat = unchecked = 0
+            worst = 0.0
             for (name, rr, side), e in sorted(results.items()):
                 if rr != r:
                     continue
-                if e["rc"] != 0:
-                    print(f"  {name} {r} {side}: exit {e['rc']}: {e['err']}")
+                if e["rc"] != 0:  # the message that ended the run
+                    print(f"  {name} {r} {side}: exit {e['rc']}: {(e['err'].splitlines() or [''])[-1]}")
                 for p in e["polyhedra"]:
                     if p["hull"] is None:
-                        flat += 1
-                    elif not p["inside"]:
-                        outside += 1
-                    elif abs(p["volume"] - p["hull"]) <= AGREE:
+                        unchecked += 1
+                        continue
+                    flat += p["hull"] == 0
+                    outside += p["inside"] is False
+                    deviation = abs(p["volume"] - p["hull"])
+                    if deviation <= AGREE:
                         agree += 1
-                    else:
-                        bad += 1
-                        print(f"  differs: {name} {r} {side} {p['label']}: {p['volume']:.4f} hull {p['hull']:.4f}"
-                              + ("" if p["exact"] else " (printed coordinates)"))
-            print(f"  radius {r}: {agree} agree, {bad} differ (centre inside the hull); "
-                  f"{outside} centre outside, {flat} flat or fewer than four ligands")
+                        worst = max(worst, deviation)
+                        continue
+                    bad += 1
+                    failed = failed or tag == "new"
+                    where = "" if p["inside"] is not False else " (centre outside the ligands' hull)"
+                    print(f"  differs: {name} {r} {side} {p['label']}: {p['volume']:.4f} hull {p['hull']:.4f}"
+                          + where + ("" if p["exact"] else " (printed coordinates)"))
+            print(f"  radius {r}: {agree} agree (largest deviation {worst:.1e} Å³), {bad} differ; "
+                  f"of all: {outside} with the centre outside the ligands' hull, {flat} flat; "
+                  f"{unchecked} with fewer than three ligands")
 
     if args.old:
         new, old = all_results["new"], all_results["old"]
@@ -273,7 +316,7 @@ def main():
                     continue
                 changed += 1
                 hull_text = "-" if pb["hull"] is None else f"{pb['hull']:.4f}"
-                where = "" if pb["inside"] in (None, True) else " (centre outside)"
+                where = "" if pb["inside"] is not False else " (centre outside)"
                 print(f"  {key[0]} {key[1]} {key[2]} {pb['label']}: volume {pa['volume']} -> {pb['volume']} "
                       f"(hull {hull_text}{where}), faces {pa['faces']} -> {pb['faces']}")
             if len(a["polyhedra"]) != len(b["polyhedra"]):
@@ -282,7 +325,7 @@ def main():
                                                     for pa, pb in zip(a["polyhedra"], b["polyhedra"])):
                 print(f"  {key[0]} {key[1]} {key[2]}: report differs outside the polyhedron blocks")
         print(f"  {changed} changed")
-    return 0
+    return 1 if failed else 0
 
 
 if __name__ == "__main__":

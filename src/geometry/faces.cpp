@@ -192,6 +192,28 @@ Split FlatSplit(const PolyhedronWork& w, int p, int r, int e1, int e2)
     return SplitVolume(w, other) > SplitVolume(w, d) ? other : d;
 }
 
+// True when one of the four vertices lies inside the triangle of the other
+// three, seen across that triangle's plane, and on none of its edges (a
+// vertex on an edge is GetDiagonal's case).
+bool OneInsideTheOthers(const PolyhedronWork& w, const std::array<int, 4>& q)
+{
+    for (int o = 0; o < 4; ++o) {
+        std::array<int, 3> t{};
+        for (int x = 0, n = 0; x < 4; ++x)
+            if (x != o) t[n++] = q[x];
+        if (Collinear(w, t[0], t[1], t[2])) continue;
+        const Vec normal = Cross(Cartesian(w, t[1]) - Cartesian(w, t[0]), Cartesian(w, t[2]) - Cartesian(w, t[0]));
+        bool inside = true;
+        for (int e = 0; e < 3 && inside; ++e) {
+            const int a = t[e], b = t[(e + 1) % 3];
+            inside = !Collinear(w, a, b, q[o]) &&
+                     Dot(normal, Cross(Cartesian(w, b) - Cartesian(w, a), Cartesian(w, q[o]) - Cartesian(w, a))) > 0;
+        }
+        if (inside) return true;
+    }
+    return false;
+}
+
 // True when k and l lie on the same side of the line i-j.
 bool GetHexagonalFaceHalf(const PolyhedronWork& w, int i, int j, int k, int l)
 {
@@ -407,6 +429,16 @@ void FlatFaces(const Model& m, const PolyhedronWork& w, const std::vector<Triang
                 face.list = Joined(four);
                 face.v = {four[0], four[1], four[2], four[3]};
                 face.coplanar = std::fabs(Cop) < 1e-5L || DihAngle >= 179.9999998L;
+                // Four corners only nearly in one plane, one of them inside
+                // the triangle of the other three, bound no quadrilateral:
+                // they are a low cap of three triangles over that triangle
+                // (the triangle itself is then no candidate). Any split
+                // would either take the triangle under the cap with one of
+                // the cap's triangles, covering that part twice, or leave
+                // the cap's third triangle out. The pair keeps its two
+                // triangles, and the third is left free like any other.
+                if (face.coplanar && !InOnePlane(w, p, r, e1, e2) && OneInsideTheOthers(w, face.v))
+                    face.coplanar = false;
                 if ((face.coplanar && InOnePlane(w, p, r, e1, e2)) != planarPass) continue;
                 if (face.coplanar) {
                     const Split d = FlatSplit(w, p, r, e1, e2);
@@ -567,6 +599,21 @@ Outline FacetOutline(const PolyhedronWork& w, const Facet& f)
     }
     std::sort(points.begin(), points.end(),
               [](const Point& a, const Point& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+    // Points on a side square to the u axis share their x only up to the
+    // rounding of the coordinates (relative 2e-9 for ligands placed there by
+    // symmetry, as in Collinear), so sorted by x they would come in an order
+    // of chance, and a ligand halfway along that side, first or last, would
+    // be taken for a corner and a true corner dropped. Such runs are ordered
+    // by y.
+    extended extent = 0;
+    for (const Point& p : points) extent = std::max(extent, std::hypot(p.x, p.y));
+    for (std::size_t run = 0; run < points.size();) {
+        std::size_t end = run + 1;
+        while (end < points.size() && points[end].x - points[end - 1].x <= 1e-8L * extent) ++end;
+        std::sort(points.begin() + static_cast<std::ptrdiff_t>(run), points.begin() + static_cast<std::ptrdiff_t>(end),
+                  [](const Point& a, const Point& b) { return a.y < b.y; });
+        run = end;
+    }
     // Monotone chain; a point collinear with its neighbours is no corner.
     auto leftTurn = [&w](const Point& a, const Point& b, const Point& c) {
         return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x) > 0 && !Collinear(w, a.vertex, b.vertex, c.vertex);
@@ -616,21 +663,34 @@ extended TriangleArea(const PolyhedronWork& w, int a, int b, int c)
     return Length(Cross(Cartesian(w, b) - Cartesian(w, a), Cartesian(w, c) - Cartesian(w, a))) / 2;
 }
 
+// True when all three vertices lie in the facet.
+bool InFacet(const Facet& f, const std::array<int, 3>& t)
+{
+    return std::all_of(t.begin(), t.end(),
+                       [&f](int v) { return std::binary_search(f.members.begin(), f.members.end(), v); });
+}
+
 // True when the volume triangles lying in each facet that bounds a volume
 // (the central atom off its plane) cover its outline exactly once: their
 // areas add up to the outline's. A facet covered twice over some part, or
-// left open, fails.
+// left open, fails; so does a volume triangle that lies in no facet, cut
+// through the inside of the hull (the hexagonal-prism branch gives such
+// halves when six ligands share one coordinate but the other six lie in no
+// plane). Three ligands on one line span nothing, wherever they lie.
 bool TilesFacets(const PolyhedronWork& w, const std::vector<Facet>& facets,
                  const std::vector<std::string>& volumeTriangles)
 {
     std::vector<std::array<int, 3>> triangles;
     for (const std::string& t : volumeTriangles) triangles.push_back(TriangleVertices(t));
+    for (const auto& t : triangles)
+        if (!Collinear(w, t[0], t[1], t[2]) &&
+            std::none_of(facets.begin(), facets.end(), [&t](const Facet& f) { return InFacet(f, t); }))
+            return false;
     for (const Facet& f : facets) {
         if (f.throughCentre) continue;
-        auto member = [&f](int v) { return std::binary_search(f.members.begin(), f.members.end(), v); };
         extended covered = 0;
-        for (const auto& [a, b, c] : triangles)
-            if (member(a) && member(b) && member(c)) covered += TriangleArea(w, a, b, c);
+        for (const auto& t : triangles)
+            if (InFacet(f, t)) covered += TriangleArea(w, t[0], t[1], t[2]);
         const extended area = FacetOutline(w, f).area;
         if (std::fabs(covered - area) > 1e-6L * area) return false;
     }

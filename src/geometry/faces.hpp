@@ -8,13 +8,19 @@
 // along an edge or inside a face, and where four corners are only nearly in
 // one plane: those faces are split so that their halves do not overlap and
 // fold outward, and no triangle of a flat face is merged a second time.
+// Four corners nearly in one plane of which one lies inside the triangle of
+// the other three are a low cap of three triangles, no quadrilateral: such
+// a pair keeps its own two triangles, and the third is left free like any
+// other candidate.
 //
 // Where five or more ligands lie in one facet of the hull, every triangle of
 // them is a candidate and the pairs cover the facet more than once. When the
 // volume triangles do not cover each facet exactly once (their areas add up
-// to more or less than its outline's), the search is made again with each
-// facet of five or more ligands laid out whole, the other facets by pairs as
-// before. Such a facet is a fan from one corner over its outline (corners
+// to more or less than its outline's), or one of them lies in no facet (the
+// hexagonal-prism branch meets six ligands at one coordinate whose other six
+// lie in no plane), the search is made again with each facet of five or
+// more ligands laid out whole, the other facets by pairs as before, without
+// that branch. Such a facet is a fan from one corner over its outline (corners
 // and the ligands on its edges; ligands inside it are no vertices), taken two
 // triangles at a time as four-cornered faces and a last triangle. The corner
 // is chosen by geometry alone (shortest fan, then nearest the central atom,

@@ -302,6 +302,10 @@ TEST(Faces, DegenerateFacesTileTheHull)
     const std::vector<std::string> pyramidFaces{"1 2 3 4", "1 3 5", "1 4 5", "2 3 5", "2 4 5"};
     std::vector<Offset> innerLigand = Octahedron(2);
     innerLigand.push_back({2 / 3.0, 2 / 3.0, 2 / 3.0});
+    // The same ligand 1e-4 Å outside the face: a low cap of three triangles.
+    std::vector<Offset> lowCap = Octahedron(2);
+    const double lift = 2 / 3.0 + 1e-4 / std::sqrt(3.0);
+    lowCap.push_back({lift, lift, lift});
     struct Case {
         const char* name;
         std::vector<Offset> ligands;
@@ -340,6 +344,16 @@ TEST(Faces, DegenerateFacesTileTheHull)
          10,
          {"1 3 5", "1 3 6", "1 4 5", "1 4 6", "2 3 5", "2 3 6", "2 4 5", "2 4 6"},
          {}},
+        // Two triangles of the cap meet flat enough to be one face, its
+        // corners only nearly in one plane. Cut along a diagonal, that face
+        // would hold the octahedron face under the cap and one of the cap's
+        // triangles again; the two stay as they are, the third is a face of
+        // its own.
+        {"ligand just outside a face",
+         lowCap,
+         10,
+         {"1 3 5 7", "1 3 6", "1 4 5", "1 4 6", "2 3 5", "2 3 6", "2 4 5", "2 4 6", "3 5 7"},
+         {"1 3 7", "1 5 7", "1 3 6"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -564,7 +578,10 @@ TEST(Faces, LargeFlatFacetsTileTheHullInEitherLigandOrder)
 // with six more at its face centres (the pair search gave 226 and 220 Å³ for
 // two such Co). Cuprite-type Ag2O: each O in four hexagons with an Ag at
 // their centres and four triangles (the pair search ran over the face
-// limit).
+// limit). Cu2O at 5.0 Å: each O in 28 Cu, whose hull has six rectangles and
+// four large triangles with Cu halfway along their sides; laid out whole,
+// such facets came to 193 and 199 Å³ for the two O where the hull holds
+// 203 Å³ (a facet's outline took a Cu halfway along a side for a corner).
 TEST(Faces, EquivalentAtomsOfAStructureGetTheSameFigures)
 {
     const std::string coo = "Co1 Co2+ 0 0 0 1.0\nCo2 Co2+ 0.5 0.5 0 1.0\nCo3 Co2+ 0.5 0 0.5 1.0\n"
@@ -572,16 +589,20 @@ TEST(Faces, EquivalentAtomsOfAStructureGetTheSameFigures)
                             "O3 O2- 0 0.5 0 1.0\nO4 O2- 0.5 0 0 1.0\n";
     const std::string ag2o = "O1 O2- 0 0 0 1.0\nO2 O2- 0.5 0.5 0.5 1.0\nAg1 Ag+ 0.25 0.25 0.25 1.0\n"
                              "Ag2 Ag+ 0.75 0.75 0.25 1.0\nAg3 Ag+ 0.75 0.25 0.75 1.0\nAg4 Ag+ 0.25 0.75 0.75 1.0\n";
+    std::string cu2o = ag2o;
+    for (std::size_t at = 0; (at = cu2o.find("Ag", at)) != std::string::npos;) cu2o.replace(at, 2, "Cu");
     struct Case {
         const char* name;
         std::string edge, sites;
+        double maxR;
         int ca, records, coor, facesNo, volFaces;
         double volume;
     };
     const Case cases[] = {
-        {"CoO, Co", "4.26", coo, 1, 4, 14, 6, 12, 4.26 * 4.26 * 4.26},
-        {"CoO, O", "4.26", coo, 2, 4, 14, 6, 12, 4.26 * 4.26 * 4.26},
-        {"Ag2O, O", "4.76", ag2o, 2, 2, 16, 12, 20, HullVolume(CupriteAgAroundO(4.76, 4.0))},
+        {"CoO, Co", "4.26", coo, 4.0, 1, 4, 14, 6, 12, 4.26 * 4.26 * 4.26},
+        {"CoO, O", "4.26", coo, 4.0, 2, 4, 14, 6, 12, 4.26 * 4.26 * 4.26},
+        {"Ag2O, O", "4.76", ag2o, 4.0, 2, 2, 16, 12, 20, HullVolume(CupriteAgAroundO(4.76, 4.0))},
+        {"Cu2O, O at 5.0 Å", "4.26", cu2o, 5.0, 2, 2, 28, 38, 54, HullVolume(CupriteAgAroundO(4.26, 5.0))},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -591,7 +612,7 @@ TEST(Faces, EquivalentAtomsOfAStructureGetTheSameFigures)
         parts.sites = c.sites;
         Model m;
         ASSERT_EQ(Read(m, parts.Text()), "");
-        m.MaxR = 4.0;
+        m.MaxR = c.maxR;
         m.BVSParmFile = std::string(KAVRIN_SOURCE_DIR) + "/data/bvsparm.cif";
         RecordedMessages msg;
         ASSERT_TRUE(Calculate(m, msg));
@@ -844,6 +865,149 @@ TEST(Faces, VolumesOfRealStructuresAreTheHulls)
         EXPECT_NEAR(static_cast<double>(r.PolVolume), HullVolume(ligands), 1e-5);
     }
     if (sharedMissing) KAVRIN_SWEEP_NEEDS_SHARED_DATA();
+}
+
+// The polyhedron of the central atom `label` of a structure in P 1 after the
+// whole calculation at maxR, its ligands as Cartesian offsets from it, and
+// its faces in display form (ligand numbers).
+struct CalculatedPolyhedron {
+    TAtoms record;
+    std::vector<Offset> ligands;
+    std::vector<std::string> displayFaces;
+};
+
+CalculatedPolyhedron Calculated(const std::string& cell, const std::string& sites, double maxR, int ca,
+                                const std::string& label)
+{
+    CifParts parts;
+    parts.cell = cell;
+    parts.sites = sites;
+    Model m;
+    EXPECT_EQ(Read(m, parts.Text()), "");
+    m.MaxR = maxR;
+    m.BVSParmFile = ProjectParameters();
+    RecordedMessages msg;
+    EXPECT_TRUE(Calculate(m, msg));
+    InitializeFaces(m);
+    EXPECT_TRUE(GetVolume(m, ca, msg));
+    const Seq<TAtoms>& records = ca == 1 ? m.AC : m.AA;
+    const int length = ca == 1 ? m.AClength : m.AAlength;
+    CalculatedPolyhedron out;
+    for (int i = 1; i <= length; ++i)
+        if (records[i].Atomlabel == label) {
+            out.record = records[i];
+            FixFaces(m, ca, i);
+            out.displayFaces = Entries(records[i].Faces, records[i].DispFacesNo);
+        }
+    const TAtoms& r = out.record;
+    for (int j = 1; j <= r.Coor; ++j) {
+        const TMPoint l = ToCartesian(m, {r.BondCoorX[j], r.BondCoorY[j], r.BondCoorZ[j]});
+        out.ligands.push_back({static_cast<double>(l.X - r.CX), static_cast<double>(l.Y - r.CY),
+                               static_cast<double>(l.Z - r.CZ)});
+    }
+    return out;
+}
+
+std::string Cell(const std::string& a, const std::string& b, const std::string& c, const std::string& gamma = "90")
+{
+    return "_cell_length_a " + a + "\n_cell_length_b " + b + "\n_cell_length_c " + c +
+           "\n_cell_angle_alpha 90\n_cell_angle_beta 90\n_cell_angle_gamma " + gamma + "\n";
+}
+
+// Polyhedra of real structures at 4.0 Å whose faces overlapped or left a
+// gap, each in a P 1 cell that holds its central atom and its ligands' sites.
+// - FER, Si (of T2) and EON, T6: an O lies just outside the triangle of
+//   three others, a low cap of three triangles. Two of them were taken for
+//   one flat face and cut through the triangle under the cap (FER: 52.44 Å³,
+//   EON: 45.93 Å³). Of the three caps of the FER Si, the one whose corners
+//   lie farther from one plane was right and keeps its faces "1 9 10 11"
+//   and "1 10 11".
+// - MVY, T3: six of the twelve O share one y; the other six, in no plane,
+//   were taken for the second hexagon of a hexagonal prism (52.97 Å³).
+// - WC, W: twelve C on a trigonal prism, one C halfway along every edge of
+//   its two triangles; the outline of a triangle took such a C for a corner
+//   and a true corner was lost (39.78 Å³).
+TEST(Faces, RealPolyhedraWhoseFacesOverlappedTileTheHull)
+{
+    struct Case {
+        const char* name;
+        std::string cell, sites, label;
+        int coor, facesNo, volFaces;
+        std::vector<std::string> kept;  // display faces that stay
+    };
+    const Case cases[] = {
+        {"FER, Si",
+         Cell("19.018", "14.303", "7.541"),
+         "Si1 Si4+ 0.0843 0.2004 0 1.0\nO1 O2- 0 0.2094 0 1.0\nO2 O2- 0.1063 0.0918 0 1.0\n"
+         "O3 O2- 0.1152 0.2507 0.1743 1.0\nO4 O2- 0.1152 0.2507 -0.1743 1.0\nO5 O2- 0.25 0.25 0.25 1.0\n"
+         "O6 O2- 0.25 0.25 -0.25 1.0\nO7 O2- 0.2041 0 0.1743 1.0\nO8 O2- 0.2041 0 -0.1743 1.0\n"
+         "O9 O2- -0.1063 0.0918 0 1.0\nO10 O2- 0.1799 0.4082 0.2499 1.0\nO11 O2- 0.1799 0.4082 -0.2499 1.0\n",
+         "Si1", 11, 10, 16, {"1 9 10 11", "1 10 11"}},
+        {"EON, T6",
+         Cell("7.571", "18.148", "25.932"),
+         "T6 Si4+ 0.75 0.1655 0.9956 1.0\nO1 O2- 0.75 0.1112 0.0446 1.0\nO2 O2- 0.75 0.25 0.0145 1.0\n"
+         "O3 O2- 0.5767 0.1495 0.9614 1.0\nO4 O2- 0.9233 0.1495 0.9614 1.0\nO5 O2- 0.4858 0.25 0.8934 1.0\n"
+         "O6 O2- 0.0142 0.25 0.8934 1.0\nO7 O2- 0.5767 0.3505 0.9614 1.0\nO8 O2- 0.9233 0.3505 0.9614 1.0\n"
+         "O9 O2- 0.75 0.1457 0.1432 1.0\nO10 O2- 0.4975 0.1095 0.8666 1.0\nO11 O2- 0.0025 0.1095 0.8666 1.0\n",
+         "T6", 11, 11, 16, {}},
+        {"MVY, T3",
+         Cell("5.021", "8.151", "13.977"),
+         "T3 Si4+ 0.2501 0.8772 0.5 1.0\nO1 O2- 0.5 0 0.5 1.0\nO2 O2- 0 0 0.5 1.0\nO3 O2- 0.2223 0.7676 0.5952 1.0\n"
+         "O4 O2- 0.2223 0.7676 0.4048 1.0\nO5 O2- 0 0 0.3019 1.0\nO6 O2- 0 0 0.6981 1.0\n"
+         "O7 O2- 0.363 0.7998 0.2287 1.0\nO8 O2- 0.363 0.7998 0.7713 1.0\nO9 O2- 0.7777 0.2324 0.4048 1.0\n"
+         "O10 O2- 0.7777 0.2324 0.5952 1.0\n",
+         "T3", 12, 19, 21, {}},
+        {"WC, W", Cell("2.9065", "2.9065", "2.8366", "120"), "W1 W4+ 0 0 0 1.0\nC1 C4- 0.66667 0.33333 0.5 1.0\n",
+         "W1", 12, 8, 13, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CalculatedPolyhedron p = Calculated(c.cell, c.sites, 4.0, 1, c.label);
+        const TAtoms& r = p.record;
+        EXPECT_EQ(r.Coor, c.coor);
+        EXPECT_EQ(r.FacesNo, c.facesNo);
+        EXPECT_EQ(r.VolFaces, c.volFaces);
+        EXPECT_NEAR(static_cast<double>(r.PolVolume), HullVolume(p.ligands), 1e-5);
+        for (const std::string& face : c.kept)
+            EXPECT_NE(std::find(p.displayFaces.begin(), p.displayFaces.end(), face), p.displayFaces.end()) << face;
+    }
+}
+
+// Six of twelve ligands at one fractional coordinate, in a plane through the
+// central atom, the other six in no plane (O-centred polyhedra of zeolite
+// frameworks at 5.0 Å, offsets in Å from the published cells): no
+// hexagonal prism, and no halves of "hexagons" cut through the inside (RON:
+// 135.67 Å³ against a hull of 128.63; SGT: 148.23 against 121.57).
+TEST(Faces, SixLigandsAtOneCoordinateMakeNoPrismOfTheOtherSix)
+{
+    struct Case {
+        const char* name;
+        std::vector<Offset> ligands;
+        int facesNo, volFaces;
+    };
+    const Case cases[] = {
+        {"RON, O4",
+         {{1.2978, -0.9678, 0}, {-1.5745, 0.4088, 0}, {-0.8267, 2.2748, 2.29}, {-0.8267, 2.2748, -2.29},
+          {1.087, 3.435, 0}, {-0.0788, -3.8401, 0}, {-2.9511, -2.4636, 0}, {3.1638, -1.7157, 2.29},
+          {3.1638, -1.7157, -2.29}, {-0.0788, 0.4088, -4.58}, {-0.0788, 0.4088, 4.58}, {3.9739, 2.6487, 0}},
+         14, 16},
+        {"SGT, O4",
+         {{1.5617, 0, -0.3849}, {-1.5617, 0, -0.3849}, {2.5823, 2.2476, 1.4948}, {2.5823, -2.2476, 1.4948},
+          {-2.5823, 2.2476, 1.4948}, {-2.5823, -2.2476, 1.4948}, {2.9541, 0, -3.0343}, {-2.9541, 0, -3.0343},
+          {0, -3.5831, 2.6563}, {0, 3.5831, 2.6563}, {3.6028, 0, 3.3745}, {-3.6028, 0, 3.3745}},
+         16, 16},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Polyhedron p = Load(c.ligands);
+        ASSERT_TRUE(GetFaces(p.m, p.w, 1, 1, false));
+        const TAtoms& r = p.m.AC[1];
+        EXPECT_EQ(r.FacesNo, c.facesNo);
+        EXPECT_EQ(r.VolFaces, c.volFaces);
+        EXPECT_NEAR(Volume(r, p.w), HullVolume(c.ligands), 1e-7);
+        ASSERT_TRUE(GetFaces(p.m, p.w, 1, 1, true));
+        EXPECT_EQ(r.IPFaces, c.facesNo);
+    }
 }
 
 }  // namespace

@@ -422,56 +422,6 @@ TEST(GeometryVolume, CollinearLigandsStopTheCentroids)
     EXPECT_EQ(m.AC[2].IdealPolDistortion, 0);
 }
 
-// The convex hull of a point set, computed plane by plane: every plane
-// through three points with no point beyond it is a facet; the area of its
-// points' polygon times its distance from an inner point gives a pyramid.
-struct Hull {
-    double volume = 0;
-    // Whether a point lies on a facet's edge without being one of its
-    // corners (three collinear boundary points).
-    bool pointOnEdge = false;
-    std::vector<std::pair<Vec, double>> planes;  // outward unit normal, offset
-    std::vector<std::vector<std::size_t>> facetPoints;
-
-    // Most points in a region of facets joined across edges where they meet
-    // at an interior angle of at least minDih degrees (the face finder
-    // merges such facets into faces of at most four corners).
-    int MostInAFlatRegion(double minDih) const
-    {
-        const double maxTilt = std::cos((180 - minDih) * std::numbers::pi / 180);
-        std::vector<std::size_t> root(planes.size());
-        for (std::size_t f = 0; f < root.size(); ++f) root[f] = f;
-        auto find = [&root](std::size_t f) {
-            while (root[f] != f) f = root[f] = root[root[f]];
-            return f;
-        };
-        for (std::size_t f = 0; f < planes.size(); ++f)
-            for (std::size_t g = f + 1; g < planes.size(); ++g) {
-                int shared = 0;
-                for (std::size_t a : facetPoints[f])
-                    shared += std::count(facetPoints[g].begin(), facetPoints[g].end(), a) > 0;
-                if (shared >= 2 && Dot(planes[f].first, planes[g].first) >= maxTilt - 1e-12) root[find(f)] = find(g);
-            }
-        int most = 0;
-        for (std::size_t f = 0; f < planes.size(); ++f) {
-            std::vector<std::size_t> points;
-            for (std::size_t g = 0; g < planes.size(); ++g)
-                if (find(g) == find(f)) points.insert(points.end(), facetPoints[g].begin(), facetPoints[g].end());
-            std::sort(points.begin(), points.end());
-            most = std::max(most, static_cast<int>(std::unique(points.begin(), points.end()) - points.begin()));
-        }
-        return most;
-    }
-
-    bool Solid() const { return planes.size() >= 4 && volume > 1e-6; }
-    bool Holds(const Vec& p) const
-    {
-        for (const auto& [normal, offset] : planes)
-            if (normal[0] * p[0] + normal[1] * p[1] + normal[2] * p[2] - offset > -1e-4) return false;
-        return Solid();
-    }
-};
-
 Vec Minus(const Vec& a, const Vec& b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
 Vec Cross(const Vec& a, const Vec& b)
 {
@@ -480,58 +430,56 @@ Vec Cross(const Vec& a, const Vec& b)
 
 using Point2 = std::array<double, 2>;
 
-// The corners of the convex polygon around 2-D points (monotone chain,
-// collinear points left out), counter-clockwise.
-std::vector<Point2> Polygon(std::vector<Point2> p)
+// The area of the convex polygon around 2-D points. A point inside a
+// triangle of three others, or on one of its sides, is no corner; the
+// corners, ordered by their angle about their mean, outline the polygon.
+// (Sorted by one coordinate, points on a side across that axis would come
+// in an order of chance, their coordinates equal only up to rounding.)
+double ConvexArea(const std::vector<Point2>& p)
 {
-    std::sort(p.begin(), p.end());
     auto turn = [](const Point2& o, const Point2& a, const Point2& b) {
         return (a[0] - o[0]) * (b[1] - o[1]) - (a[1] - o[1]) * (b[0] - o[0]);
     };
-    std::vector<Point2> h(2 * p.size());
-    std::size_t k = 0;
-    for (std::size_t i = 0; i < p.size(); ++i) {
-        while (k >= 2 && turn(h[k - 2], h[k - 1], p[i]) <= 1e-12) --k;
-        h[k++] = p[i];
+    const std::size_t n = p.size();
+    std::vector<Point2> corners;
+    for (std::size_t h = 0; h < n; ++h) {
+        bool inner = false;
+        for (std::size_t a = 0; a < n && !inner; ++a)
+            for (std::size_t b = a + 1; b < n && !inner; ++b)
+                for (std::size_t c = b + 1; c < n && !inner; ++c) {
+                    if (h == a || h == b || h == c || std::fabs(turn(p[a], p[b], p[c])) < 1e-9) continue;
+                    const double s1 = turn(p[a], p[b], p[h]), s2 = turn(p[b], p[c], p[h]), s3 = turn(p[c], p[a], p[h]);
+                    inner = (s1 > -1e-9 && s2 > -1e-9 && s3 > -1e-9) || (s1 < 1e-9 && s2 < 1e-9 && s3 < 1e-9);
+                }
+        if (!inner) corners.push_back(p[h]);
     }
-    for (std::size_t i = p.size() - 1, t = k + 1; i-- > 0;) {
-        while (k >= t && turn(h[k - 2], h[k - 1], p[i]) <= 1e-12) --k;
-        h[k++] = p[i];
-    }
-    h.resize(k - 1);
-    return h;
-}
-
-double Area(const std::vector<Point2>& h)
-{
+    Point2 mean{0, 0};
+    for (const Point2& q : corners)
+        for (int k = 0; k < 2; ++k) mean[k] += q[k] / static_cast<double>(corners.size());
+    std::sort(corners.begin(), corners.end(), [&mean](const Point2& a, const Point2& b) {
+        return std::atan2(a[1] - mean[1], a[0] - mean[0]) < std::atan2(b[1] - mean[1], b[0] - mean[0]);
+    });
     double area = 0;
-    for (std::size_t i = 0; i < h.size(); ++i) {
-        const Point2 &a = h[i], &b = h[(i + 1) % h.size()];
+    for (std::size_t i = 0; i < corners.size(); ++i) {
+        const Point2 &a = corners[i], &b = corners[(i + 1) % corners.size()];
         area += a[0] * b[1] - b[0] * a[1];
     }
     return std::fabs(area) / 2;
 }
 
-// True when q lies on a side of the polygon without being a corner.
-bool OnSide(const std::vector<Point2>& h, const Point2& q)
-{
-    for (std::size_t i = 0; i < h.size(); ++i) {
-        const Point2 &a = h[i], &b = h[(i + 1) % h.size()];
-        const double dx = b[0] - a[0], dy = b[1] - a[1], len = std::hypot(dx, dy);
-        const double along = ((q[0] - a[0]) * dx + (q[1] - a[1]) * dy) / len;
-        const double across = std::fabs((q[0] - a[0]) * dy - (q[1] - a[1]) * dx) / len;
-        if (across < 1e-5 && along > 1e-5 && along < len - 1e-5) return true;
-    }
-    return false;
-}
-
-Hull ConvexHull(const std::vector<Vec>& p)
+// The volume of the convex hull of a point set, computed plane by plane:
+// every plane through three points with no point more than 1e-6 Å beyond it
+// bounds the hull; the area of the convex polygon of the points in it times
+// its distance from an inner point gives a pyramid. Points all in one plane
+// bound no volume.
+double HullVolume(const std::vector<Vec>& p)
 {
     const double tol = 1e-6;
     Vec inner{0, 0, 0};
     for (const Vec& q : p)
         for (int k = 0; k < 3; ++k) inner[k] += q[k] / static_cast<double>(p.size());
-    Hull hull;
+    std::vector<std::pair<Vec, double>> planes;  // outward unit normal, offset
+    double volume = 0;
     const std::size_t n = p.size();
     for (std::size_t i = 0; i < n; ++i)
         for (std::size_t j = i + 1; j < n; ++j)
@@ -547,38 +495,33 @@ Hull ConvexHull(const std::vector<Vec>& p)
                 }
                 bool facet = true, known = false;
                 for (const Vec& q : p) facet = facet && Dot(normal, q) - offset <= tol;
-                for (const auto& [nn, o] : hull.planes)
+                for (const auto& [nn, o] : planes)
                     known = known || (std::fabs(o - offset) < tol && std::fabs(Dot(nn, normal) - 1) < 1e-12);
                 if (!facet || known) continue;
-                hull.planes.push_back({normal, offset});
+                planes.push_back({normal, offset});
                 // The facet's points in an orthonormal basis of its plane.
                 Vec e1 = Minus(p[j], p[i]);
                 const double l = std::sqrt(Dot(e1, e1));
                 for (double& c : e1) c /= l;
                 const Vec e2 = Cross(normal, e1);
                 std::vector<Point2> onPlane;
-                hull.facetPoints.emplace_back();
-                for (std::size_t q = 0; q < n; ++q)
-                    if (std::fabs(Dot(normal, p[q]) - offset) <= tol) {
-                        onPlane.push_back({Dot(p[q], e1), Dot(p[q], e2)});
-                        hull.facetPoints.back().push_back(q);
-                    }
-                const std::vector<Point2> polygon = Polygon(onPlane);
-                for (const Point2& q : onPlane) hull.pointOnEdge = hull.pointOnEdge || OnSide(polygon, q);
-                hull.volume += Area(polygon) * (offset - Dot(normal, inner)) / 3;
+                for (const Vec& q : p)
+                    if (std::fabs(Dot(normal, q) - offset) <= tol) onPlane.push_back({Dot(q, e1), Dot(q, e2)});
+                volume += ConvexArea(onPlane) * (offset - Dot(normal, inner)) / 3;
             }
-    return hull;
+    return volume;
 }
 
 bool Finite(extended v) { return std::isfinite(v); }
 
-// Every structure of the shared collection, both sides, 4.0 and 3.0 Å:
-// the geometry runs to its end (or stops at the face limit with its
-// message), every figure the reports print is finite, and wherever the
-// central atom lies inside its ligands' hull, no ligand lies on a hull edge
-// between two others and no flat region of the hull (facets meeting at
-// MinDih or more) holds five or more ligands, the polyhedron volume is the
-// hull volume.
+// Every structure of the shared collection, both sides, at 3.0, 4.0 and
+// 5.0 Å: the geometry runs to its end (or stops at the face limit with its
+// message), every figure the reports print is finite, and every polyhedron
+// of three or more ligands has the volume of the convex hull of its ligands
+// and its central atom. That is the ligands' hull while the central atom
+// lies inside it or on it; from a central atom outside, the tetrahedra over
+// the faces it sees fill the larger hull. Ligands and centre in one plane
+// give 0.
 TEST(GeometryVolume, RealStructuresGiveFiniteFiguresAndHullVolumes)
 {
     const std::string dir = SharedData() + "/cif/";
@@ -590,7 +533,7 @@ TEST(GeometryVolume, RealStructuresGiveFiniteFiguresAndHullVolumes)
     ASSERT_FALSE(files.empty());
     int compared = 0;
     for (const std::string& file : files)
-        for (double maxR : {4.0, 3.0})
+        for (double maxR : {3.0, 4.0, 5.0})
             for (bool cations : {true, false}) {
                 SCOPED_TRACE(file + (cations ? " cations " : " anions ") + FF("0.0", maxR));
                 Model m;
@@ -608,9 +551,6 @@ TEST(GeometryVolume, RealStructuresGiveFiniteFiguresAndHullVolumes)
                 }
                 EXPECT_TRUE(msg.shown.empty()) << msg.shown.front();
                 const int count = cations ? m.AClength : m.AAlength;
-                const double cellVolume = static_cast<double>(
-                    Determinant(m.TM[1][1], m.TM[1][2], m.TM[1][3], m.TM[2][1], m.TM[2][2], m.TM[2][3], m.TM[3][1],
-                                m.TM[3][2], m.TM[3][3]));
                 for (int i = 1; i <= count; ++i) {
                     const TAtoms& r = m.Records(cations ? Side::Cation : Side::Anion)[i];
                     SCOPED_TRACE(r.Atomlabel);
@@ -621,27 +561,26 @@ TEST(GeometryVolume, RealStructuresGiveFiniteFiguresAndHullVolumes)
                         ASSERT_TRUE(Finite(v));
                     for (int h = 1; h <= r.VolFaces; ++h) ASSERT_TRUE(Finite(r.PartVolumes[h])) << h;
                     for (int j = 1; j <= r.Coor; ++j) ASSERT_TRUE(Finite(r.BondCenDist[j])) << j;
-                    if (r.Coor < 4) continue;
+                    if (r.Coor < 3) continue;
 
-                    std::vector<Vec> ligands;
+                    // Ligands and centre relative to the centre.
+                    std::vector<Vec> points{{0, 0, 0}};
                     for (int j = 1; j <= r.Coor; ++j) {
                         const TMPoint c = ToCartesian(m, {r.BondCoorX[j], r.BondCoorY[j], r.BondCoorZ[j]});
-                        ligands.push_back(
-                            {static_cast<double>(c.X), static_cast<double>(c.Y), static_cast<double>(c.Z)});
+                        points.push_back({static_cast<double>(c.X - r.CX), static_cast<double>(c.Y - r.CY),
+                                          static_cast<double>(c.Z - r.CZ)});
                     }
-                    const Hull hull = ConvexHull(ligands);
-                    const Vec centre{static_cast<double>(r.CX), static_cast<double>(r.CY), static_cast<double>(r.CZ)};
-                    if (hull.pointOnEdge || hull.MostInAFlatRegion(m.MinDih) >= 5 || !hull.Holds(centre)) continue;
                     ++compared;
-                    // A four-cornered face counts as coplanar while its
-                    // corners' fractional triple product is below 1e-5, and
-                    // is then cut along either diagonal: each such face may
-                    // move the volume by up to 1e-5 / 6 of the cell volume.
-                    const double slack = r.FacesNo * 1e-5 / 6 * cellVolume;
-                    EXPECT_NEAR(static_cast<double>(r.PolVolume), hull.volume, 1e-6 * hull.volume + slack);
+                    // The faces are found on ligand coordinates rounded to 8
+                    // decimals, up to 1e-7 Å off, which over a hull's surface
+                    // of some 100 Å² moves its volume by 1e-5 Å³ at most (the
+                    // structures here stay below 1e-6 Å³). Faces that overlap
+                    // or leave a gap are off by a whole tetrahedron, above
+                    // 1 Å³ in the structures met.
+                    EXPECT_NEAR(static_cast<double>(r.PolVolume), HullVolume(points), 1e-5);
                 }
             }
-    EXPECT_GT(compared, 100);
+    EXPECT_GT(compared, 500);
 }
 
 }  // namespace
