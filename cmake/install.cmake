@@ -20,7 +20,21 @@ install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/
   DESTINATION ${CMAKE_INSTALL_DATADIR}/kavrin/examples COMPONENT Runtime
   FILES_MATCHING PATTERN "*.cif")
 set(KAVRIN_VERSION_TEXT ${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR})
-configure_file(${PROJECT_SOURCE_DIR}/doc/kavrin-cli.1.in ${PROJECT_BINARY_DIR}/generated/kavrin-cli.1 @ONLY)
+# The manual page of kavrin-cli takes its OPTIONS section from the table that
+# --help is made of (src/cli/option_table.cpp), written by a small program at
+# build time. kavrin-cli depends on it, so the page is current wherever the
+# program is.
+add_executable(kavrin-man-page ${PROJECT_SOURCE_DIR}/doc/make_man_page.cpp ${PROJECT_SOURCE_DIR}/src/cli/option_table.cpp)
+target_include_directories(kavrin-man-page PRIVATE ${PROJECT_SOURCE_DIR}/src)
+target_compile_features(kavrin-man-page PRIVATE cxx_std_20)
+kavrin_compile_options(kavrin-man-page)
+add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/generated/kavrin-cli.1
+  COMMAND kavrin-man-page ${PROJECT_SOURCE_DIR}/doc/kavrin-cli.1.in ${PROJECT_BINARY_DIR}/generated/kavrin-cli.1
+          ${KAVRIN_VERSION_TEXT} ${KAVRIN_RELEASE_DATE}
+  DEPENDS kavrin-man-page ${PROJECT_SOURCE_DIR}/doc/kavrin-cli.1.in
+  COMMENT "Writing the manual page of kavrin-cli" VERBATIM)
+add_custom_target(kavrin-cli-man-page DEPENDS ${PROJECT_BINARY_DIR}/generated/kavrin-cli.1)
+add_dependencies(kavrin-cli kavrin-cli-man-page)
 install(FILES ${PROJECT_BINARY_DIR}/generated/kavrin-cli.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT Runtime)
 if(TARGET kavrin)
   configure_file(${PROJECT_SOURCE_DIR}/doc/kavrin.1.in ${PROJECT_BINARY_DIR}/generated/kavrin.1 @ONLY)

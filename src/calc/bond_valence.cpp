@@ -77,9 +77,7 @@ public:
         pair.parameters = table_.Find(cation.symbol, cation.valence, anion.symbol, anion.valence, strict_);
         if (pair.parameters && pair.parameters->source != BondValenceSource::Table)
             pair.estimate = BondValencePairName(cation.symbol, cation.valence, anion.symbol, anion.valence) +
-                            (pair.parameters->source == BondValenceSource::AnyValenceEntry
-                                 ? " (any-valence entry)"
-                                 : " (Brese & O'Keeffe 1991)");
+                            BondValenceSourceNote(cation.symbol, *pair.parameters);
         // Read only for a pair that has parameters, as the bonds read them.
         if (pair.parameters) pair.occupancy = xStrToFloat(cation.occupancy) * xStrToFloat(anion.occupancy);
         return pairs_.emplace(id, std::move(pair)).first->second;

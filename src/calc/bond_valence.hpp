@@ -31,8 +31,9 @@ std::string InstalledParameterFile(const std::string& programDir);
 // Bond valences deltaBVS, sums BVS, effective parameters effRo/effB and
 // expected distances ExpDist of every asymmetric-unit centre. A centre with
 // a pair with no value at all gets HasBVS false, RoSearch naming the first
-// such key, and sets NoBVS. Pairs that took a fallback are listed in
-// EstimatedBVPairs (none under StrictBVParameters).
+// such key, and sets NoBVS. Pairs without their own entry in the table
+// are listed in EstimatedBVPairs (under StrictBVParameters only those
+// interpolated between two entries).
 void CalculateBVS(Model& m);
 
 // Number of occurrences of sep in C (a site has this + 1 species for ",").

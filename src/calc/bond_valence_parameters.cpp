@@ -1,5 +1,7 @@
 #include "calc/bond_valence_parameters.hpp"
 
+#include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "calc/element_data.hpp"
@@ -14,6 +16,7 @@ namespace {
 constexpr std::size_t FirstParameterLine = 170;
 // The table's oxidation state for "any or unspecified".
 const std::string AnyValence = "9";
+constexpr int AnyValenceNumber = 9;
 
 // Files write oxidation numbers as "3" or as "3.000"; the parameter table
 // knows only the plain integer, so an integer written with decimals loses
@@ -46,13 +49,34 @@ std::string Unsigned(const std::string& v)
 std::string BondValenceKey(const std::string& cation, const std::string& cationValence, const std::string& anion,
                            const std::string& anionValence)
 {
-    return PadRight(cation, 3) + PadRight(KeyValence(cationValence), 4) + PadRight(anion, 3) + KeyValence(anionValence);
+    const std::string valence = KeyValence(cationValence);
+    return PadRight(cation, 3) + PadRight(valence, std::max<std::size_t>(4, valence.size() + 1)) + PadRight(anion, 3) +
+           KeyValence(anionValence);
 }
 
 std::string BondValencePairName(const std::string& cation, const std::string& cationValence, const std::string& anion,
                                 const std::string& anionValence)
 {
     return cation + Unsigned(KeyValence(cationValence)) + "+ " + anion + Unsigned(KeyValence(anionValence)) + "-";
+}
+
+std::string BondValenceSourceNote(const std::string& cation, const BondValenceParameters& parameters)
+{
+    auto entry = [&](int valence) { return cation + std::to_string(valence) + "+"; };
+    switch (parameters.source) {
+    case BondValenceSource::Table:
+        return {};
+    case BondValenceSource::Interpolated:
+        return " (interpolated between the " + entry(parameters.lowerValence) + " and " +
+               entry(parameters.upperValence) + " entries)";
+    case BondValenceSource::WholeNumberEntry:
+        return " (from the " + entry(parameters.lowerValence) + " entry)";
+    case BondValenceSource::AnyValenceEntry:
+        return " (any-valence entry)";
+    case BondValenceSource::BreseOKeeffe:
+        return " (Brese & O'Keeffe 1991)";
+    }
+    return {};
 }
 
 std::shared_ptr<const std::vector<std::string>> PrepareParameterLines(std::vector<std::string> lines)
@@ -87,8 +111,9 @@ std::optional<BondValenceParameters> BondValenceTable::Find(const std::string& c
                                                             const std::string& anion,
                                                             const std::string& anionValence, bool strict)
 {
-    if (auto exact = FindKey(BondValenceKey(cation, cationValence, anion, anionValence)); exact || strict)
-        return exact;
+    if (auto exact = FindKey(BondValenceKey(cation, cationValence, anion, anionValence))) return exact;
+    if (auto between = FromWholeNumbers(cation, cationValence, anion, anionValence, strict)) return between;
+    if (strict) return std::nullopt;
     if (auto any = FindKey(BondValenceKey(cation, AnyValence, anion, anionValence))) {
         any->source = BondValenceSource::AnyValenceEntry;
         return any;
@@ -97,6 +122,37 @@ std::optional<BondValenceParameters> BondValenceTable::Find(const std::string& c
     if (!rc || !ra) return std::nullopt;
     return BondValenceParameters{static_cast<long double>(BreseOKeeffeRo(*rc, *ra)),
                                  static_cast<long double>(BreseOKeeffeB), BondValenceSource::BreseOKeeffe};
+}
+
+std::optional<BondValenceParameters> BondValenceTable::FromWholeNumbers(const std::string& cation,
+                                                                        const std::string& cationValence,
+                                                                        const std::string& anion,
+                                                                        const std::string& anionValence, bool strict)
+{
+    // Oxidation numbers far beyond any element's are no numbers to look up
+    // (and would not fit the whole numbers below).
+    constexpr long double LargestValence = 99;
+    const std::optional<long double> v = TryStrToFloat(cationValence);
+    if (!v || !(std::fabs(*v) < LargestValence) || *v == std::floor(*v)) return std::nullopt;
+    const int lower = static_cast<int>(std::floor(*v)), upper = lower + 1;
+    // The table's 9 stands for any oxidation state, not for the whole number 9.
+    auto entry = [&](int valence) -> std::optional<BondValenceParameters> {
+        if (valence == AnyValenceNumber) return std::nullopt;
+        return FindKey(BondValenceKey(cation, std::to_string(valence), anion, anionValence));
+    };
+    const auto below = entry(lower), above = entry(upper);
+    if (below && above) {
+        const long double t = *v - lower;
+        return BondValenceParameters{below->Ro + t * (above->Ro - below->Ro), below->b + t * (above->b - below->b),
+                                     BondValenceSource::Interpolated, lower, upper};
+    }
+    // One entry alone is a neighbour's parameters, not the table's for this
+    // number: the strict lookup leaves it.
+    if (strict || (!below && !above)) return std::nullopt;
+    BondValenceParameters one = below ? *below : *above;
+    one.source = BondValenceSource::WholeNumberEntry;
+    one.lowerValence = one.upperValence = below ? lower : upper;
+    return one;
 }
 
 }  // namespace kavrin

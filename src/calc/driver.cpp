@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "calc/assignment_fit.hpp"
 #include "calc/charge_distribution.hpp"
 #include "calc/bond_valence.hpp"
 #include "calc/coordination.hpp"
@@ -42,6 +43,7 @@ bool Calculate(Model& m, Messages& msg)
     CalcMAPD(m, side);
     SecondSphere(m, side, msg);
     LigandsMAPD(m, side);
+    WarnOnPoorAssignmentFit(m, msg);
 
     const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     (side == 1 ? m.timeelapsed1 : m.timeelapsed2) = elapsed;

@@ -7,6 +7,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <unordered_map>
 
 #include "calc/element_data.hpp"
 
@@ -37,6 +38,13 @@ constexpr double WellFittingShare = 0.2;
 // Without integral site weights exact neutrality may be out of reach
 // (partly occupied anion sites): this share of the anion charge is allowed.
 constexpr double PartialNeutrality = 0.015;
+// An oxygen that receives less than this from all its cations (v.u.) as
+// O2-, in a file without hydrogen atoms, may be the oxygen of a hydroxyl
+// group whose hydrogen the file leaves out (clays, micas, hydroxides):
+// about one unit for OH-, against two for O2-. The sum counts every cation
+// within the search radius, not only the first shell, so an oxide oxygen
+// with long bonds to large cations (Ba in YBa2Cu3O7) is not taken for one.
+constexpr double HydroxylSum = 1.3;
 
 const std::set<std::string> StrongAnions = {"O", "F", "Cl", "Br", "I", "S", "Se", "Te", "N"};
 const std::set<std::string> WeakAnions = {"H", "P", "As", "Sb", "C"};
@@ -93,6 +101,52 @@ double NearDistance(const Cell& cell, const Vec3& f, const Vec3& g)
     return Length(Cartesian(cell, d));
 }
 
+// The positions of the cell taken so far, each with the site that took it,
+// found again modulo lattice translations. The cell is cut into bins at
+// least SamePosition thick between lattice planes, so a position within
+// SamePosition of another lies in the same bin or one beside it.
+class PositionIndex {
+public:
+    explicit PositionIndex(const Cell& cell) : cell_(cell)
+    {
+        for (int k = 0; k < 3; ++k)
+            bins_[k] = static_cast<int>(std::clamp(std::floor(cell.planeSpacing[k] / SamePosition), 1.0, 64.0));
+    }
+
+    std::optional<std::size_t> Find(const Vec3& f) const
+    {
+        const std::array<int, 3> b = Bin(f);
+        for (int dx = -1; dx <= 1; ++dx)
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dz = -1; dz <= 1; ++dz) {
+                    auto it = entries_.find(Key({b[0] + dx, b[1] + dy, b[2] + dz}));
+                    if (it == entries_.end()) continue;
+                    for (const auto& [position, owner] : it->second)
+                        if (NearDistance(cell_, f, position) < SamePosition) return owner;
+                }
+        return std::nullopt;
+    }
+
+    void Add(const Vec3& f, std::size_t owner) { entries_[Key(Bin(f))].push_back({f, owner}); }
+
+private:
+    std::array<int, 3> Bin(const Vec3& f) const
+    {
+        std::array<int, 3> b{};
+        for (int k = 0; k < 3; ++k) b[k] = std::min(bins_[k] - 1, static_cast<int>(f[k] * bins_[k]));
+        return b;
+    }
+    long long Key(std::array<int, 3> b) const
+    {
+        for (int k = 0; k < 3; ++k) b[k] = ((b[k] % bins_[k]) + bins_[k]) % bins_[k];
+        return (static_cast<long long>(b[0]) * bins_[1] + b[1]) * bins_[2] + b[2];
+    }
+
+    const Cell& cell_;
+    std::array<int, 3> bins_{};
+    std::unordered_map<long long, std::vector<std::pair<Vec3, std::size_t>>> entries_;
+};
+
 struct Image {
     int site;
     Vec3 fract;  // in [0, 1)
@@ -112,6 +166,7 @@ struct SiteState {
     std::vector<double> cost;        // per candidate: weight × (BVS - |v|)^2
     std::vector<double> sums;        // per candidate: BVS
     double primary = 0;              // the number neighbours assume for this site
+    bool hydroxyl = false;           // may be hydroxyl oxygen without its hydrogen
 };
 
 // One choice of the search: a group of sites sharing a number.
@@ -222,12 +277,26 @@ OxidationStateAssignment AssignOxidationStates(const StructureDescription& s, Bo
         return out;
     }
 
-    // Images of every site, and the multiplicities.
+    // Images of every site, and the multiplicities, as the completed cell
+    // holds them. Species sharing a position (one listed site each) stand
+    // on the same images. A site listed again at a symmetry image of
+    // another (a redundant row, or a file that lists every position of the
+    // cell) takes only the positions no other site has taken: the listed
+    // positions first, then each site's images in file order.
+    PositionIndex taken(*cell);
+    std::vector<std::size_t> group(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const Vec3 f = Reduced(s.sites[i].fract);
+        const std::optional<std::size_t> owner = taken.Find(f);
+        group[i] = owner ? *owner : i;
+        if (!owner) taken.Add(f, i);
+    }
     std::vector<Image> images;
     std::vector<int> multiplicity(n, 0);
     std::vector<Vec3> home(n);
     for (std::size_t i = 0; i < n; ++i) {
         const std::size_t first = images.size();
+        const Vec3 own = Reduced(s.sites[i].fract);
         for (const SymmetryOperator& op : operators) {
             Vec3 f{};
             for (int r = 0; r < 3; ++r) {
@@ -238,8 +307,15 @@ OxidationStateAssignment AssignOxidationStates(const StructureDescription& s, Bo
             bool seen = false;
             for (std::size_t j = first; j < images.size() && !seen; ++j)
                 seen = NearDistance(*cell, f, images[j].fract) < SamePosition;
+            // The site's own position is always its own.
+            if (!seen && NearDistance(*cell, f, own) >= SamePosition) {
+                const std::optional<std::size_t> owner = taken.Find(f);
+                if (owner && *owner != group[i]) seen = true;
+                if (!owner) taken.Add(f, group[i]);
+            }
             if (!seen) images.push_back({static_cast<int>(i), f});
         }
+        if (images.size() == first) images.push_back({static_cast<int>(i), own});
         multiplicity[i] = static_cast<int>(images.size() - first);
         home[i] = images[first].fract;
     }
@@ -418,70 +494,137 @@ OxidationStateAssignment AssignOxidationStates(const StructureDescription& s, Bo
         if (st[i].anion) sumsFor(i, [&](std::size_t j) { return bestFit[j]; });
 
     // Neutrality: exact where every weight is integral.
-    double anionCharge = 0, fixedCharge = 0;
+    double anionCharge = 0;
     for (const SiteState& x : st)
         if (x.anion) anionCharge += x.weight * std::fabs(x.primary);
     const double tolerance = integralWeights ? 1e-6 : PartialNeutrality * anionCharge;
 
-    // First one number per element and side; sites given a number stay.
-    std::map<std::pair<std::string, bool>, std::size_t> groupOf;
-    std::vector<Unit> units;
-    for (std::size_t i = 0; i < n; ++i) {
-        if (st[i].given) {
-            fixedCharge += st[i].weight * st[i].candidates[0];
-            continue;
-        }
-        const auto key = std::make_pair(s.sites[i].element, st[i].anion);
-        auto [it, inserted] = groupOf.emplace(key, units.size());
-        if (inserted) {
-            units.push_back({});
-            units.back().candidates = st[i].candidates;
-            units.back().cost.assign(st[i].candidates.size(), 0);
-        }
-        Unit& u = units[it->second];
-        u.sites.push_back(static_cast<int>(i));
-        u.weight += st[i].weight;
-        for (std::size_t c = 0; c < u.cost.size(); ++c) u.cost[c] += st[i].cost[c];
-    }
-    std::vector<double> numbers(n);
-    std::vector<std::size_t> chosen(n, 0);
-    const SearchResult single = Search(units, fixedCharge, tolerance, std::numeric_limits<double>::infinity());
-    bool fitsWell = false;
-    if (single.found) {
-        fitsWell = true;
-        for (std::size_t u = 0; u < units.size(); ++u)
-            for (int i : units[u].sites) {
-                const std::size_t c = static_cast<std::size_t>(single.choice[u]);
-                chosen[static_cast<std::size_t>(i)] = c;
-                const SiteState& x = st[static_cast<std::size_t>(i)];
-                const double v = std::fabs(x.candidates[c]);
-                if (x.cost[c] > 0 && std::fabs(x.sums[c] - v) > std::max(WellFitting, WellFittingShare * v))
-                    fitsWell = false;
-            }
-    }
-
-    // Then, when that does not fit, one number per site, kept only when it
-    // agrees clearly better with the sums.
-    bool exhausted = single.exhausted;
-    if (!fitsWell) {
-        std::vector<Unit> perSite;
-        std::vector<std::size_t> siteOf;
+    // A choice fits well when no site's sum is far from its number.
+    auto fitsWell = [&](const std::vector<std::size_t>& chosen) {
         for (std::size_t i = 0; i < n; ++i) {
-            if (st[i].given) continue;
-            perSite.push_back({{static_cast<int>(i)}, st[i].candidates, st[i].cost, st[i].weight});
-            siteOf.push_back(i);
+            const SiteState& x = st[i];
+            if (x.given) continue;
+            const std::size_t c = chosen[i];
+            const double v = std::fabs(x.candidates[c]);
+            if (x.cost[c] > 0 && std::fabs(x.sums[c] - v) > std::max(WellFitting, WellFittingShare * v)) return false;
         }
-        const double limit = single.found ? 0.5 * single.cost : std::numeric_limits<double>::infinity();
-        const SearchResult each = Search(perSite, fixedCharge, tolerance, limit);
-        exhausted = exhausted || each.exhausted;
-        if (each.found) {
-            for (std::size_t u = 0; u < perSite.size(); ++u) chosen[siteOf[u]] = static_cast<std::size_t>(each.choice[u]);
-        } else if (!single.found) {
-            out.outcome = exhausted ? OxidationStateOutcome::SearchBoundReached
-                                    : OxidationStateOutcome::NoNeutralAssignment;
-            return out;
+        return true;
+    };
+
+    // One search over the candidates as they stand.
+    struct Attempt {
+        bool found = false;
+        bool exhausted = false;
+        bool fitsWell = false;
+        std::vector<std::size_t> chosen;
+    };
+    auto attempt = [&]() {
+        Attempt result;
+        result.chosen.assign(n, 0);
+        std::vector<std::size_t>& chosen = result.chosen;
+        // First one number per element and side; sites given a number stay.
+        double fixedCharge = 0;
+        std::map<std::pair<std::string, bool>, std::size_t> groupOf;
+        std::vector<Unit> units;
+        for (std::size_t i = 0; i < n; ++i) {
+            if (st[i].given) {
+                fixedCharge += st[i].weight * st[i].candidates[0];
+                continue;
+            }
+            // Possible hydroxyl oxygen is a kind of its own beside oxide oxygen.
+            const auto key = std::make_pair(s.sites[i].element + (st[i].hydroxyl ? "(OH)" : ""), st[i].anion);
+            auto [it, inserted] = groupOf.emplace(key, units.size());
+            if (inserted) {
+                units.push_back({});
+                units.back().candidates = st[i].candidates;
+                units.back().cost.assign(st[i].candidates.size(), 0);
+            }
+            Unit& u = units[it->second];
+            u.sites.push_back(static_cast<int>(i));
+            u.weight += st[i].weight;
+            for (std::size_t c = 0; c < u.cost.size(); ++c) u.cost[c] += st[i].cost[c];
+        }
+        const SearchResult single = Search(units, fixedCharge, tolerance, std::numeric_limits<double>::infinity());
+        bool singleFits = false;
+        if (single.found) {
+            for (std::size_t u = 0; u < units.size(); ++u)
+                for (int i : units[u].sites) chosen[static_cast<std::size_t>(i)] = static_cast<std::size_t>(single.choice[u]);
+            singleFits = fitsWell(chosen);
+        }
+
+        // Then, when that does not fit, one number per site, kept only when it
+        // agrees clearly better with the sums.
+        result.exhausted = single.exhausted;
+        if (!singleFits) {
+            std::vector<Unit> perSite;
+            std::vector<std::size_t> siteOf;
+            for (std::size_t i = 0; i < n; ++i) {
+                if (st[i].given) continue;
+                perSite.push_back({{static_cast<int>(i)}, st[i].candidates, st[i].cost, st[i].weight});
+                siteOf.push_back(i);
+            }
+            const double limit = single.found ? 0.5 * single.cost : std::numeric_limits<double>::infinity();
+            const SearchResult each = Search(perSite, fixedCharge, tolerance, limit);
+            result.exhausted = result.exhausted || each.exhausted;
+            if (each.found) {
+                for (std::size_t u = 0; u < perSite.size(); ++u) chosen[siteOf[u]] = static_cast<std::size_t>(each.choice[u]);
+            } else if (!single.found) {
+                return result;
+            }
+        }
+        result.found = true;
+        result.fitsWell = fitsWell(chosen);
+        return result;
+    };
+    Attempt best = attempt();
+
+    // Oxygen bonded too weakly to be O2- in a file without hydrogen may
+    // stand for OH-, when the numbers as oxide fit badly or not at all
+    // (Mg(OH)2 has no neutral oxide reading, Ni(OH)2 a poor one as NiO2):
+    // -1 becomes a candidate beside -2, and is kept when the new choice
+    // fits well. Its bonds are those of the oxygen ion, so its sum stays
+    // the one found for -2.
+    const bool anyHydrogen =
+        std::any_of(s.sites.begin(), s.sites.end(), [](const SiteDescription& site) { return site.element == "H"; });
+    if (!best.fitsWell && !anyHydrogen) {
+        bool anyHydroxyl = false;
+        for (std::size_t i = 0; i < n; ++i) {
+            SiteState& x = st[i];
+            if (x.given || !x.anion || s.sites[i].element != "O") continue;
+            const auto oxide = std::find(x.candidates.begin(), x.candidates.end(), -2.0);
+            if (oxide == x.candidates.end() ||
+                std::find(x.candidates.begin(), x.candidates.end(), -1.0) != x.candidates.end())
+                continue;
+            const double sum = x.sums[static_cast<std::size_t>(oxide - x.candidates.begin())];
+            double allCations = 0;
+            bool known = false;
+            for (const Bond& b : neighbours[i]) {
+                const std::size_t j = static_cast<std::size_t>(b.site);
+                if (st[j].anion) continue;
+                allCations += s.sites[j].occupancy * BondValence(table, strict, s.sites[j].element, bestFit[j], "O", -2,
+                                                                 b.distance, known);
+            }
+            if (!(sum > 0 && allCations < HydroxylSum)) continue;
+            x.hydroxyl = anyHydroxyl = true;
+            x.candidates.push_back(-1);
+            x.sums.push_back(sum);
+            x.cost.push_back(x.weight * (sum - 1) * (sum - 1));
+        }
+        if (anyHydroxyl) {
+            Attempt hydroxyl = attempt();
+            if (hydroxyl.found && hydroxyl.fitsWell) {
+                best = hydroxyl;
+            } else {
+                best.exhausted = best.exhausted || hydroxyl.exhausted;
+                for (SiteState& x : st) x.hydroxyl = false;  // the earlier choice never took -1
+            }
         }
     }
+    if (!best.found) {
+        out.outcome = best.exhausted ? OxidationStateOutcome::SearchBoundReached : OxidationStateOutcome::NoNeutralAssignment;
+        return out;
+    }
+    std::vector<std::size_t> chosen = best.chosen;
 
     // Rows of one element on one position with the same occupancy are
     // interchangeable: the lower number goes to the earlier row, so the
@@ -501,11 +644,13 @@ OxidationStateAssignment AssignOxidationStates(const StructureDescription& s, Bo
     out.outcome = OxidationStateOutcome::Assigned;
     out.oxidationNumbers.resize(n);
     out.bondValenceSums.resize(n);
+    out.hydroxylWithoutHydrogen.assign(n, false);
     std::map<std::string, std::set<double>> perElement;
     for (std::size_t i = 0; i < n; ++i) {
         out.oxidationNumbers[i] = st[i].candidates[chosen[i]];
         out.bondValenceSums[i] = st[i].given ? 0 : st[i].sums[chosen[i]];
-        if (!st[i].given) perElement[s.sites[i].element].insert(out.oxidationNumbers[i]);
+        out.hydroxylWithoutHydrogen[i] = st[i].hydroxyl && out.oxidationNumbers[i] == -1;
+        if (!st[i].given && !out.hydroxylWithoutHydrogen[i]) perElement[s.sites[i].element].insert(out.oxidationNumbers[i]);
     }
     for (const auto& [element, values] : perElement) out.mixedValence = out.mixedValence || values.size() > 1;
     return out;
@@ -517,6 +662,8 @@ std::string AssignedNumbersText(const StructureDescription& s, const OxidationSt
     for (std::size_t i = 0; i < s.sites.size() && i < a.oxidationNumbers.size(); ++i) {
         if (s.sites[i].oxidationNumber) continue;
         text += (text.empty() ? "" : ", ") + s.sites[i].label + " " + ValenceText(a.oxidationNumbers[i]);
+        if (i < a.hydroxylWithoutHydrogen.size() && a.hydroxylWithoutHydrogen[i])
+            text += " (hydroxyl, no hydrogen in the file)";
     }
     return text;
 }

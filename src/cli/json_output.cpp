@@ -1,5 +1,7 @@
 #include "cli/json_output.hpp"
 
+#include <cmath>
+
 #include "calc/driver.hpp"
 #include "geometry/geometry_run.hpp"
 #include "reports/structure_json.hpp"
@@ -34,7 +36,10 @@ bool StructureJsonLine(const Options& opt, Model& m, Messages& msg, const std::v
     nlohmann::ordered_json settings = SettingsJson(m, opt.geometry);
     settings["assign_oxidation_numbers"] = opt.assignOxidationNumbers;
     settings["oxidation_numbers"] = nlohmann::ordered_json::object();
-    for (const auto& [name, n] : opt.oxidationNumbers) settings["oxidation_numbers"][name] = n;
+    // Whole numbers as integers, as they were before --ox took decimals.
+    for (const auto& [name, n] : opt.oxidationNumbers)
+        settings["oxidation_numbers"][name] =
+            n == std::round(n) ? nlohmann::ordered_json(static_cast<long long>(n)) : nlohmann::ordered_json(n);
     settings["coordination_numbers"] = nlohmann::ordered_json::object();
     for (const auto& [label, n] : opt.coordinationNumbers) settings["coordination_numbers"][label] = n;
     settings["bond_lengths_file"] = opt.bondLengths ? nlohmann::ordered_json(*opt.bondLengths) : nullptr;

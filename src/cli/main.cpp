@@ -20,6 +20,7 @@
 #include <condition_variable>
 #include <map>
 #include <mutex>
+#include <set>
 #include <sstream>
 #include <thread>
 #include <memory>
@@ -33,6 +34,7 @@
 #include "calc/driver.hpp"
 #include "cli/inputs.hpp"
 #include "cli/json_output.hpp"
+#include "cli/option_table.hpp"
 #include "cli/options.hpp"
 #include "input/cif_reader.hpp"
 #include "model/messages.hpp"
@@ -101,6 +103,7 @@ struct Tally {
     bool several = false;  // more than one structure: messages name their source
     int analysed = 0;
     std::map<std::string, int> refused;  // by message
+    std::set<std::string> oxidationNamesUsed;  // --ox names some structure holds
 
     // Messages that name a file, a line or an atom count under one head.
     void Refused(const std::string& message)
@@ -167,7 +170,7 @@ struct OutputState {
 
 int UsageError(const std::string& why)
 {
-    std::cerr << "kavrin-cli: " << why << "\n\n" << cli::UsageText;
+    std::cerr << "kavrin-cli: " << why << "\n\n" << cli::UsageText();
     return ExitUsage;
 }
 
@@ -277,8 +280,11 @@ int WritePictures(const Options& opt, Model& m, Messages& msg)
     return geometryRan ? ExitOk : ExitMessage;
 }
 
+// How a refusal for missing oxidation numbers tells the user to give them.
+const char* const OxidationNumbersHint = "Give them with --ox NAME=N[,...], NAME a site label or an element.";
+
 int AnalyseStructure(const Options& opt, const CifFile& cif, std::size_t block, const ParameterFiles& parameters,
-                     StderrMessages& msg)
+                     StderrMessages& msg, Tally& tally)
 {
     auto model = std::make_unique<Model>();
     Model& m = *model;
@@ -291,16 +297,23 @@ int AnalyseStructure(const Options& opt, const CifFile& cif, std::size_t block, 
         m.StrictBVParameters = opt.strictBVParameters;
         ReadOptions reading;
         reading.assignOxidationNumbers = opt.assignOxidationNumbers;
+        // The table lists the sites, with or without their numbers.
+        reading.oxidationNumbersOptional = opt.table;
+        reading.missingNumbersHint = OxidationNumbersHint;
         if (!opt.oxidationNumbers.empty()) {
             const StructureDescription d = cif.Describe(block);
             for (const auto& [name, number] : opt.oxidationNumbers) {
                 const bool known = std::any_of(d.sites.begin(), d.sites.end(), [&, &name = name](const SiteDescription& s) {
                     return s.label == name || s.element == name;
                 });
-                if (!known) {
+                // Among several structures a name serves those that hold
+                // it; the run checks at its end that some structure did.
+                if (!known && !tally.several) {
                     msg.Show("--ox: " + name + " is no label and no element of " + file + ".");
                     return ExitUsage;
                 }
+                if (!known) continue;
+                tally.oxidationNamesUsed.insert(name);
                 reading.overrides.push_back({name, static_cast<double>(number)});
             }
         }
@@ -371,7 +384,7 @@ int ProcessStructure(const Options& opt, const CifFile& cif, std::size_t block, 
         source += ": ";
     }
     StderrMessages msg(source, opt.quiet);
-    const int status = AnalyseStructure(opt, cif, block, parameters, msg);
+    const int status = AnalyseStructure(opt, cif, block, parameters, msg, tally);
     if (status == ExitOk) {
         ++tally.analysed;
     } else {
@@ -518,6 +531,7 @@ int ProcessInParallel(const Options& opt, const std::vector<std::string>& files,
         if (SiteRows) SiteRows->insert(SiteRows->end(), r.sites.begin(), r.sites.end());
         tally.analysed += r.tally.analysed;
         for (const auto& [message, n] : r.tally.refused) tally.refused[message] += n;
+        tally.oxidationNamesUsed.insert(r.tally.oxidationNamesUsed.begin(), r.tally.oxidationNamesUsed.end());
         {
             std::lock_guard<std::mutex> hold(lock);
             ++printed;
@@ -543,7 +557,7 @@ int main(int argc, char** argv)
 #endif
     const cli::ParseResult parsed = cli::ParseArguments(std::vector<std::string>(argv + 1, argv + argc));
     switch (parsed.action) {
-    case cli::ParseResult::Action::Help: std::cout << cli::UsageText; return ExitOk;
+    case cli::ParseResult::Action::Help: std::cout << cli::UsageText(); return ExitOk;
     case cli::ParseResult::Action::Version: std::cout << "kavrin-cli " << VersionText << '\n'; return ExitOk;
     case cli::ParseResult::Action::UsageError: return UsageError(parsed.error);
     case cli::ParseResult::Action::Run: break;
@@ -611,6 +625,13 @@ int main(int argc, char** argv)
             status = std::max(status, ExitMessage);
         }
     }
-    if (tally.several) std::cerr << tally.Summary() << '\n';
+    if (tally.several) {
+        std::cerr << tally.Summary() << '\n';
+        for (const auto& [name, number] : opt.oxidationNumbers)
+            if (!tally.oxidationNamesUsed.count(name)) {
+                std::cerr << "--ox: " << name << " is no label and no element of any structure.\n";
+                status = std::max(status, ExitUsage);
+            }
+    }
     return status;
 }

@@ -1,117 +1,12 @@
 #include "cli/options.hpp"
 
 #include <array>
-#include <cmath>
 
+#include "input/oxidation_number_text.hpp"
 #include "model/number_text.hpp"
+#include "model/setting_ranges.hpp"
 
 namespace kavrin::cli {
-
-const char* const UsageText =
-    "Usage: kavrin-cli [options] FILE.cif|DIRECTORY [...]\n"
-    "\n"
-    "Reads each crystal structure from its CIF file, completes the unit cell by\n"
-    "symmetry, calculates coordination polyhedra, effective coordination numbers,\n"
-    "charge distribution and bond valence sums, and prints the summary report of\n"
-    "the cation-centred (default) or anion-centred polyhedra.\n"
-    "\n"
-    "A file with several data blocks holds several structures: each is analysed\n"
-    "in turn, titled FILE_BLOCK.\n"
-    "\n"
-    "Input:\n"
-    "  a DIRECTORY              every *.cif file below it, sorted by path\n"
-    "  --files-from LIST        further files (or directories), one a line;\n"
-    "                           - reads them from standard input\n"
-    "  --block NAME             only the data block NAME of each file\n"
-    "  --jobs N                 analyse N files at a time (default: the number of\n"
-    "                           cores); outputs keep the input order\n"
-    "  --sites-csv FILE         also write one CSV table of every central atom of\n"
-    "                           both sides over all structures (with --geometry:\n"
-    "                           volume and ideal polyhedron too)\n"
-    "  --progress               progress lines on stderr also when it is no\n"
-    "                           terminal (one per 5 %)\n"
-    "  --quiet                  no progress and no warnings; a structure that is\n"
-    "                           refused still prints the message that ended it\n"
-    "\n"
-    "Output:\n"
-    "  --table                  print the atom-site table after symmetry expansion\n"
-    "                           (one line per site, 12 cells separated by tabs)\n"
-    "                           and calculate nothing\n"
-    "  --side cation|anion      which polyhedra the charge distribution is for\n"
-    "  --geometry               also analyse the coordination geometry (faces,\n"
-    "                           volumes, circumsphere, ideal polyhedra) and print\n"
-    "                           the geometry report instead\n"
-    "  --detailed               print the detailed report instead of the summary\n"
-    "  --omit-zero-weight       leave zero-weight bonds out of the detailed report\n"
-    "  --csv                    print the summary CSV file instead of the report\n"
-    "  --json                   print one JSON object per structure instead (JSON\n"
-    "                           Lines): both sides with every polyhedron and bond,\n"
-    "                           with --geometry the geometry figures too; a refused\n"
-    "                           structure gives its error message\n"
-    "  --out DIR                write the report or CSV file into DIR instead of\n"
-    "                           printing, named after the CIF file: TITLE-CC-S.out,\n"
-    "                           -AC-S.out, -CC-D.out, -AC-D.out, -CC-S.csv, -AC-S.csv;\n"
-    "                           with --geometry -CC-S.pol, -AC-S.pol, -CC-D.pol,\n"
-    "                           -AC-D.pol, -CC-SP.csv, -AC-SP.csv\n"
-    "\n"
-    "Calculation settings:\n"
-    "  --max-r R                maximum coordination radius, Å (default 4.0, at most 5.0)\n"
-    "  --max-h R                coordination radius for hydrogen, Å (default 2.0)\n"
-    "  --nearest-limit          limit the radius by the distance to the nearest\n"
-    "                           central atom\n"
-    "  --exclude-zero-weight    exclude ligands with zero-weight bonds\n"
-    "  --end-iteration delta|mapd|one\n"
-    "                           end of the charge-distribution iteration: largest\n"
-    "                           ΔDj difference, MAPD improvement (default), one cycle\n"
-    "  --threshold X            largest ΔDj difference (default 0.005)\n"
-    "  --mapd-improvement X     MAPD improvement limit, % (default 1.0)\n"
-    "  --non-iterated           do not iterate the weighted average distance\n"
-    "  --chardi                 use the CHARDI2015 iteration method\n"
-    "  --bond-lengths FILE      bond-type specific thresholds: FILE holds lines\n"
-    "                           'Cation Anion length' (element symbols, length in\n"
-    "                           Å; '#' starts a comment); pairs not listed take the\n"
-    "                           built-in default table, then the longest bond found\n"
-    "                           with the global radii\n"
-    "  --cn LABEL=N             polyhedron specific thresholds: the central atom\n"
-    "                           LABEL keeps its ligands up to the N-th nearest (and\n"
-    "                           any at that same distance); repeatable; atoms not\n"
-    "                           named keep the ligands found with the global radii;\n"
-    "                           turns off --nearest-limit and --exclude-zero-weight;\n"
-    "                           not with --bond-lengths\n"
-    "\n"
-    "Coordination geometry (with --geometry):\n"
-    "  --no-bond-angles         leave out the bond angles\n"
-    "  --opposing-bonds         compute opposing bonds (cation side)\n"
-    "  --all-cn                 opposing bonds for every coordination number, not\n"
-    "                           only 6 and 7\n"
-    "  --zone auto|U,V,W        'plane' zone axis of the opposing bonds (default auto)\n"
-    "  --no-dihedral-angles     leave out the dihedral angles\n"
-    "  --no-interligand         leave out the interligand distances\n"
-    "  --no-central-distances   leave out the distances to the nearest central atoms\n"
-    "  --no-123-45              do not compute the 123-45 bond averages\n"
-    "  --opposing-bonds-csv     print the opposing-bonds CSV file (TITLE-CC-OB.csv)\n"
-    "  --averages-csv           print the 123-45 averages CSV file (TITLE-CC-123-45.csv)\n"
-    "  --min-dih X              smallest dihedral angle for merging adjacent faces\n"
-    "                           into a flat face, degrees (150-180, default 170)\n"
-    "  --max-split-dist X       largest distance between atoms in split positions,\n"
-    "                           Å (0.2-1.5, default 0.8)\n"
-    "  --bvsparm FILE           bond-valence parameter file (default: bvsparm.cif in\n"
-    "                           the working directory, else the file installed with\n"
-    "                           the program)\n"
-    "  --ox NAME=N[,...]        oxidation number N for the site labelled NAME or,\n"
-    "                           when no label is NAME, every site of element NAME\n"
-    "                           (holds over the file)\n"
-    "  --no-assign              do not assign oxidation numbers from bond valences\n"
-    "                           when the file gives none\n"
-    "  --strict-bv-parameters   take bond-valence parameters only from the exact\n"
-    "                           entry of the table: no any-valence entry and no\n"
-    "                           Brese & O'Keeffe estimate for pairs without one\n"
-    "\n"
-    "  --help                   show this text\n"
-    "  --version                show the version\n"
-    "\n"
-    "Exit status: 0 success, 1 usage error or refused setting, 2 a message ended\n"
-    "the command (printed on stderr); with several files the worst status wins.\n";
 
 ParseResult ParseArguments(const std::vector<std::string>& args)
 {
@@ -217,13 +112,12 @@ ParseResult ParseArguments(const std::vector<std::string>& args)
                     const std::size_t eq = item.rfind('=');
                     const std::string name = eq == std::string::npos ? std::string() : item.substr(0, eq);
                     const std::string n = eq == std::string::npos ? std::string() : item.substr(eq + 1);
-                    const std::size_t sign = !n.empty() && (n[0] == '+' || n[0] == '-') ? 1 : 0;
-                    const bool digits = n.size() > sign && n.size() <= sign + 2 &&
-                                        n.find_first_not_of("0123456789", sign) == std::string::npos;
-                    if (name.empty() || !digits || std::stoi(n) == 0)
-                        return usage("--ox takes LABEL_OR_ELEMENT=N[,...] with N a whole number other than 0, not '" +
-                                     v + "'");
-                    o.oxidationNumbers.emplace_back(name, std::stoi(n));
+                    // Decimals give the mean number of a mixed-valence site (Fe=2.5).
+                    const std::optional<double> number = ReadOxidationNumber(n);
+                    if (name.empty() || !number)
+                        return usage("--ox takes LABEL_OR_ELEMENT=N[,...] with N a number other than 0, not '" + v +
+                                     "'");
+                    o.oxidationNumbers.emplace_back(name, *number);
                     start = end + 1;
                 }
             }
@@ -250,9 +144,9 @@ ParseResult ParseArguments(const std::vector<std::string>& args)
         } else if (arg == "--jobs") {
             const std::string v = value();
             if (!missing) {
-                const bool digits = !v.empty() && v.size() <= 4 && v.find_first_not_of("0123456789") == std::string::npos;
-                if (!digits || std::stoi(v) < 1) return usage("--jobs takes a whole number of 1 or more, not '" + v + "'");
-                o.jobs = static_cast<unsigned>(std::stoi(v));
+                const SettingCheck jobs = CheckSetting(Setting::Jobs, v);
+                if (jobs.refusal) return usage(*jobs.refusal + ", not '" + v + "'");
+                o.jobs = static_cast<unsigned>(*jobs.value);
             }
         } else if (arg == "--files-from") {
             o.filesFrom = value();
@@ -275,10 +169,10 @@ ParseResult ParseArguments(const std::vector<std::string>& args)
                 const std::size_t eq = v.rfind('=');
                 const std::string label = eq == std::string::npos ? std::string() : v.substr(0, eq);
                 const std::string n = eq == std::string::npos ? std::string() : v.substr(eq + 1);
-                const bool digits = !n.empty() && n.size() <= 6 && n.find_first_not_of("0123456789") == std::string::npos;
-                if (label.empty() || !digits || std::stoi(n) < 1)
-                    return usage("--cn takes LABEL=N with N a positive whole number, not '" + v + "'");
-                o.coordinationNumbers.emplace_back(label, std::stoi(n));
+                const SettingCheck cn = CheckSetting(Setting::CoordinationNumber, n);
+                if (label.empty() || cn.refusal)
+                    return usage(RangeOf(Setting::CoordinationNumber).notANumber + std::string(", not '") + v + "'");
+                o.coordinationNumbers.emplace_back(label, static_cast<int>(*cn.value));
             }
         } else if (arg == "--max-r") {
             o.maxR = value();
@@ -332,62 +226,44 @@ ParseResult ParseArguments(const std::vector<std::string>& args)
 
 std::optional<std::string> ApplySettings(const Options& opt, Model& m)
 {
-    if (opt.maxR) {
-        auto v = TryStrToFloat(*opt.maxR);
-        if (!v) return std::string("Invalid Maximum coordination radius.");
-        m.MaxR = static_cast<double>(*v);
-        if (m.MaxR > 5.0) return std::string("Maximum coordination radius too high.");
-    }
-    if (opt.maxH) {
-        auto v = TryStrToFloat(*opt.maxH);
-        if (!v) return std::string("Invalid Hydrogen Coordination Radius");
-        m.MaxH = static_cast<double>(*v);
-    }
-    if (opt.minDih) {
-        auto v = TryStrToFloat(*opt.minDih);
-        if (!v) return std::string("Invalid minimum dihedral angle.");
-        m.MinDih = static_cast<double>(*v);
-        if (m.MinDih < 150 || m.MinDih > 180) return std::string("Invalid minimum dihedral angle (150-180°)");
-    }
-    if (opt.maxSplitDist) {
-        auto v = TryStrToFloat(*opt.maxSplitDist);
-        if (!v) return std::string("Invalid maximum distance for split positions.");
-        m.MaxSDist = static_cast<double>(*v);
-        if (m.MaxSDist < 0.2 || m.MaxSDist > 1.5)
-            return std::string("Invalid maximum distance for split positions (0.2-1.5)");
+    // Each value is stored as it is read, before its range is checked, as
+    // the dialog does.
+    const struct {
+        Setting setting;
+        const std::optional<std::string>& text;
+        double& target;
+    } numbers[] = {
+        {Setting::MaxCoordinationRadius, opt.maxR, m.MaxR},
+        {Setting::HydrogenCoordinationRadius, opt.maxH, m.MaxH},
+        {Setting::MinDihedralAngle, opt.minDih, m.MinDih},
+        {Setting::MaxSplitDistance, opt.maxSplitDist, m.MaxSDist},
+        {Setting::MaxDeltaDifference, opt.threshold, m.Threshold},
+        {Setting::MapdImprovement, opt.mapdImprovement, m.MAPDImprovement},
+    };
+    for (const auto& n : numbers) {
+        if (!n.text) continue;
+        const SettingCheck check = CheckSetting(n.setting, *n.text);
+        if (check.value) n.target = static_cast<double>(*check.value);
+        if (check.refusal) return check.refusal;
     }
     if (opt.zone) {
-        // "auto", or three integers u,v,w.
         if (*opt.zone == "auto") {
             m.AutoZone = true;
         } else {
-            std::array<int, 4> uvw{};
-            std::string rest = *opt.zone;
-            for (int k = 1; k <= 3; ++k) {
-                const std::size_t comma = rest.find(',');
-                const std::string part = k < 3 ? rest.substr(0, comma) : rest;
-                if ((k < 3 && comma == std::string::npos) || (k == 3 && part.find(',') != std::string::npos))
-                    return std::string("Invalid custom zone axis");
-                auto v = TryStrToFloat(part);
-                if (!v || *v != std::floor(*v) || part.find_first_of(".eE") != std::string::npos ||
-                    std::fabs(*v) > 1e9)
-                    return std::string("Invalid custom zone axis");
-                uvw[static_cast<std::size_t>(k)] = static_cast<int>(*v);
-                if (k < 3) rest = rest.substr(comma + 1);
+            // Three indices u,v,w.
+            std::array<std::string, 3> uvw;
+            std::size_t start = 0;
+            for (std::size_t k = 0; k < 3; ++k) {
+                const std::size_t comma = k < 2 ? opt.zone->find(',', start) : std::string::npos;
+                if (k < 2 && comma == std::string::npos) return RangeOf(Setting::ZoneAxisIndex).notANumber;
+                uvw[k] = opt.zone->substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+                start = comma + 1;
             }
+            const ZoneAxisCheck check = CheckZoneAxis(uvw);
+            if (check.refusal) return check.refusal;
             m.AutoZone = false;
-            m.CustomZone = uvw;
+            m.CustomZone = {0, check.uvw[0], check.uvw[1], check.uvw[2]};
         }
-    }
-    if (opt.threshold) {
-        auto v = TryStrToFloat(*opt.threshold);
-        if (!v) return std::string("Invalid maximum ΔDj difference");
-        m.Threshold = static_cast<double>(*v);
-    }
-    if (opt.mapdImprovement) {
-        auto v = TryStrToFloat(*opt.mapdImprovement);
-        if (!v) return std::string("Invalid MAPD improvement value");
-        m.MAPDImprovement = static_cast<double>(*v);
     }
     if (opt.endIteration) m.EndItOption = *opt.endIteration;
     m.NearestLimit = opt.nearestLimit;

@@ -30,7 +30,7 @@ struct Options {
     std::string block;         // --block NAME: only this data block of each file
     bool strictBVParameters = false;  // exact table keys only
     bool assignOxidationNumbers = true;  // --no-assign turns it off
-    std::vector<std::pair<std::string, int>> oxidationNumbers;  // --ox NAME=N: label or element
+    std::vector<std::pair<std::string, double>> oxidationNumbers;  // --ox NAME=N: label or element
 
     // Calculation settings given on the command line, as typed.
     std::optional<std::string> maxR, maxH, threshold, mapdImprovement, minDih, maxSplitDist;
@@ -64,10 +64,8 @@ struct ParseResult {
 ParseResult ParseArguments(const std::vector<std::string>& args);
 
 // Applies the settings to a freshly opened model, checking them in the
-// order of the settings dialog. Returns the dialog's message for the first
-// value that is refused, or nothing.
+// order of the settings dialog and by the same ranges (CheckSetting).
+// Returns the message for the first value that is refused, or nothing.
 std::optional<std::string> ApplySettings(const Options& opt, Model& m);
-
-extern const char* const UsageText;
 
 }  // namespace kavrin::cli

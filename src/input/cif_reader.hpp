@@ -7,7 +7,9 @@
 // line. Each data block that holds atom sites is one structure. On top of
 // the parsed values the reader keeps its own rules: value texts as written
 // (coordinates keep their decimals), species on one position merged into one
-// site, cations before anions.
+// site, cations before anions. Nothing the block gives is dropped unsaid:
+// the sites of every atom-site loop are read, a data name the reader uses
+// may stand once in a block, and deuterium and tritium are hydrogen.
 #pragma once
 
 #include <cstddef>
@@ -34,6 +36,12 @@ struct ReadOptions {
     // valences (the bond-valence parameter file of the model is read).
     bool assignOxidationNumbers = true;
     std::vector<OxidationNumberOverride> overrides;
+    // Sites may stay without a number (shown with charge 0): for a front
+    // end that only lists the sites. The reason is then a warning.
+    bool oxidationNumbersOptional = false;
+    // Appended to a refusal for missing oxidation numbers: how this front
+    // end lets the user give them.
+    std::string missingNumbersHint;
 };
 
 // A CIF file parsed once, from which its structures are read one by one.
@@ -90,8 +98,11 @@ void FinishOpenCommand(Model& m);
 
 // The element of an atom-site label, by the usual convention: its leading
 // letters, taken as a two-letter element when the first two name one, else
-// the first letter ("NA1" -> Na, "MgM1" -> Mg, "OW1" -> O, "Ca2a" -> Ca).
-// Empty when the label starts with no element.
+// the first letter ("NA1" -> Na, "MgM1" -> Mg, "OW1" -> O, "Ca2a" -> Ca);
+// water labels read as water ("Wat5" -> O, "HW1" -> H) and deuterium as
+// hydrogen ("D1" -> H). The reader lets the file's formula decide where a
+// label reads two ways; this is the reading without one. Empty when the
+// label starts with no element.
 std::string ElementFromLabel(const std::string& label);
 
 }  // namespace kavrin

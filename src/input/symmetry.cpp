@@ -308,7 +308,11 @@ void LoadRecords(Model& m)
         if (IsAnionRow(m, m.AClength + r)) load(m.AA[r], m.AClength + r, true);
 }
 
-int Decimals(const Model& m)
+namespace {
+
+// The largest number of decimals among the asymmetric-unit coordinates,
+// trailing zeros not counted (0.2500 counts 2).
+int SiteDecimals(const Model& m)
 {
     int nd = 0;
     auto scan = [&](const Seq<TAtoms>& records, int n) {
@@ -321,9 +325,209 @@ int Decimals(const Model& m)
     return nd;
 }
 
+using ParsedOperators = std::vector<std::shared_ptr<const OperatorFormulas>>;
+
+// The operators after the identity, parsed once; those of parsed are taken
+// when they belong to the same texts.
+ParsedOperators ExpansionOperators(const Model& m, const std::vector<SymmetryOperator>& parsed)
+{
+    ParsedOperators operators;
+    for (std::size_t j = 1; j < m.SymOpArray.size(); ++j) {
+        const std::string& op = m.SymOpArray[j];
+        const bool given = j < parsed.size() && parsed[j].formulas && parsed[j].text == op;
+        operators.push_back(given ? parsed[j].formulas : std::make_shared<const OperatorFormulas>(op));
+    }
+    return operators;
+}
+
+// The image of a site under an operator, each coordinate put into [0, 1)
+// as the expansion writes it.
+void ImageInCell(const OperatorFormulas& op, const extended (&written)[3], extended (&image)[3])
+{
+    for (std::size_t k = 0; k < 3; ++k) image[k] = IntoCell(op.coordinates[k].Apply(written), 3);
+}
+
+// An image written with the decimals of the structure is as precise as the
+// structure when it lies this close to its exact value: four decimals keep
+// thirds and sixths (0.6667 is 0.000033 away), two or three do not (0.67).
+constexpr extended ImagePrecision = 0.00005L;
+// A written image is exact when it lies this close to its value.
+constexpr extended ExactImage = 1e-9L;
+// More decimals than coordinates ever carry.
+constexpr int MostImageDecimals = 7;
+
+using Image = std::array<extended, 3>;
+
+// The images of every asymmetric-unit site, cations first: for each site
+// one image per operator, in operator order.
+std::vector<Image> SiteImages(const Model& m, const ParsedOperators& operators)
+{
+    std::vector<Image> images;
+    images.reserve(static_cast<std::size_t>(m.AClength + m.AAlength) * operators.size());
+    auto collect = [&](const Seq<TAtoms>& records, int n) {
+        for (int i = 1; i <= n; ++i) {
+            const extended coords[3] = {records[i].X, records[i].Y, records[i].Z};
+            extended written[3];
+            OperatorCoordinate::AsWritten(coords, written);
+            for (const auto& op : operators) {
+                extended image[3];
+                ImageInCell(*op, written, image);
+                images.push_back({image[0], image[1], image[2]});
+            }
+        }
+    };
+    collect(m.AC, m.AClength);
+    collect(m.AA, m.AAlength);
+    return images;
+}
+
+// The decimals of the generated coordinates: those of the structure when
+// every image written with them lies within ImagePrecision of its exact
+// value; else the fewest that write every image exactly, at most seven
+// (2/3 as 0.6666667). A structure given as 0, 0.25 ... under centring
+// translations of thirds would otherwise get its images at 0.67 and 0.33.
+int ImageDecimals(const Model& m, const std::vector<Image>& images)
+{
+    const int given = SiteDecimals(m);
+    if (given < 1 || given >= MostImageDecimals) return given;
+    // The largest distance, across the cell edge too, between an image
+    // coordinate and its text with nd decimals (the text read back).
+    auto largestError = [&](int nd) {
+        std::string pattern;
+        DecForm(nd, pattern);
+        extended largest = 0;
+        for (const Image& image : images)
+            for (extended v : image) {
+                const extended d = std::fabs(FixedValue(pattern, v) - v);
+                largest = std::max(largest, std::fmin(d, std::fabs(1 - d)));
+            }
+        return largest;
+    };
+    if (largestError(given) <= ImagePrecision) return given;
+    for (int nd = given + 1; nd < MostImageDecimals; ++nd)
+        if (largestError(nd) <= ExactImage) return nd;
+    return MostImageDecimals;
+}
+
+}  // namespace
+
+int Decimals(const Model& m) { return ImageDecimals(m, SiteImages(m, ExpansionOperators(m, {}))); }
+
 bool EqualCoords(const std::string& a, const std::string& b)
 {
     return std::fabs(xStrToFloat(a) - xStrToFloat(b)) < CoordTolerance(CoordDecimals(a));
+}
+
+namespace {
+
+// The cell edges as Cartesian vectors, in the frame of TransformationMatrix.
+std::array<Vector, 3> CellBasis(const CellParameters& cell)
+{
+    const extended a = cell.a, b = cell.b, c = cell.c;
+    const extended ca = std::cos(cell.alpha * Pi / 180), cb = std::cos(cell.beta * Pi / 180),
+                   cg = std::cos(cell.gamma * Pi / 180), sg = std::sin(cell.gamma * Pi / 180);
+    const extended volume = a * b * c * std::sqrt(1 - ca * ca - cb * cb - cg * cg + 2 * ca * cb * cg);
+    return {Vector{a, 0, 0}, Vector{b * cg, b * sg, 0}, Vector{c * cb, c * (ca - cb * cg) / sg, volume / (a * b * sg)}};
+}
+
+// How far a rotation may change the metric, relative to the edges: a cell
+// whose edges differ by a percent, or whose angles are more than half a
+// degree off, still keeps the symmetry (unconstrained refinements write
+// 89.97 degrees); the other axes of a rhombohedral or monoclinic group
+// change it by far more.
+constexpr extended MetricTolerance = 0.03L;
+
+// The rotation maps the cell onto itself: its edges keep their lengths
+// and the angles between them (R^T G R = G for the metric tensor G).
+bool KeepsMetric(const Mat3& r, const std::array<Vector, 3>& basis)
+{
+    extended g[3][3];
+    for (std::size_t i = 0; i < 3; ++i)
+        for (std::size_t j = 0; j < 3; ++j) g[i][j] = Dot(basis[i], basis[j]);
+    for (std::size_t i = 0; i < 3; ++i)
+        for (std::size_t j = 0; j < 3; ++j) {
+            extended rotated = 0;
+            for (std::size_t k = 0; k < 3; ++k)
+                for (std::size_t l = 0; l < 3; ++l) rotated += r[k][i] * g[k][l] * r[l][j];
+            if (std::fabs(rotated - g[i][j]) > MetricTolerance * std::sqrt(g[i][i] * g[j][j])) return false;
+        }
+    return true;
+}
+
+// The shortest distance in A between two fractional positions, lattice
+// translations taken into account.
+extended ShortestDistance(const std::array<Vector, 3>& basis, const Vector& p, const Vector& q)
+{
+    Vector d;
+    for (std::size_t k = 0; k < 3; ++k) d[k] = p[k] - q[k] - std::floor(p[k] - q[k] + 0.5L);
+    extended shortest = std::numeric_limits<extended>::infinity();
+    for (int i = -1; i <= 1; ++i)
+        for (int j = -1; j <= 1; ++j)
+            for (int k = -1; k <= 1; ++k) {
+                const extended f[3] = {d[0] + i, d[1] + j, d[2] + k};
+                Vector c{};
+                for (std::size_t n = 0; n < 3; ++n) c[n] = f[0] * basis[0][n] + f[1] * basis[1][n] + f[2] * basis[2][n];
+                shortest = std::min(shortest, std::sqrt(Dot(c, c)));
+            }
+    return shortest;
+}
+
+// Sites closer than this to an image of themselves that is not themselves
+// cannot both be there: no two atoms are.
+constexpr extended ShortestImageDistance = 0.5L;
+
+}  // namespace
+
+std::optional<std::string> SettingMisfit(const std::vector<SymmetryOperator>& operators, const CellParameters& cell,
+                                         const std::vector<SiteToPlace>& sites)
+{
+    if (!CellCanHoldAtoms(cell.a, cell.b, cell.c, cell.alpha, cell.beta, cell.gamma)) return std::nullopt;
+    const std::array<Vector, 3> basis = CellBasis(cell);
+    for (const SymmetryOperator& op : operators)
+        if (!KeepsMetric(op.rotation, basis)) return "the cell lacks the symmetry of " + op.text;
+
+    // Two images are one position when the expansion would take them as
+    // one: within the tolerance of the coordinates' decimals on every axis,
+    // or closer than SameSiteDistance.
+    int decimals = 0;
+    for (const SiteToPlace& site : sites)
+        for (double v : site.fract) decimals = std::max(decimals, CoordDecimals(xFloatToStr(v)));
+    const extended tolerance = CoordTolerance(decimals);
+    auto samePosition = [&](const Vector& p, const Vector& q, extended distance) {
+        if (distance < SameSiteDistance) return true;
+        for (std::size_t k = 0; k < 3; ++k) {
+            const extended d = std::fabs(p[k] - q[k] - std::round(p[k] - q[k]));
+            if (!(d < tolerance)) return false;
+        }
+        return true;
+    };
+    for (const SiteToPlace& site : sites) {
+        const Vector p{site.fract[0], site.fract[1], site.fract[2]};
+        std::vector<Vector> positions;
+        for (const SymmetryOperator& op : operators) {
+            Vector q{};
+            for (std::size_t i = 0; i < 3; ++i) {
+                q[i] = op.translation[i];
+                for (std::size_t k = 0; k < 3; ++k) q[i] += op.rotation[i][k] * p[k];
+            }
+            const extended fromSite = ShortestDistance(basis, p, q);
+            const bool itself = samePosition(p, q, fromSite);
+            // Half-occupied split positions beside a symmetry element do lie close to their images.
+            if (!itself && fromSite < ShortestImageDistance && site.occupancy > 0.5)
+                return site.label + " would lie " + FF("0.000", fromSite) + " Å from its own image under " + op.text;
+            bool seen = false;
+            for (const Vector& r : positions)
+                if (samePosition(r, q, ShortestDistance(basis, r, q))) {
+                    seen = true;
+                    break;
+                }
+            if (!seen) positions.push_back(q);
+        }
+        if (site.multiplicity && *site.multiplicity != static_cast<int>(positions.size()))
+            return site.label + " would have multiplicity " + std::to_string(positions.size()) + ", not " +
+                   std::to_string(*site.multiplicity) + " as the file gives";
+    }
+    return std::nullopt;
 }
 
 std::optional<SymmetryOperator> ParseSymmetryOperator(const std::string& text)
@@ -359,7 +563,8 @@ void GenerateAtoms(Model& m, const std::vector<SymmetryOperator>& parsed)
 {
     m.GACLength = 0;
     m.GAALength = 0;
-    const int nd = Decimals(m);
+    const std::vector<Image> images = SiteImages(m, ExpansionOperators(m, parsed));
+    const int nd = ImageDecimals(m, images);
     std::string pattern = "0.0000";
     DecForm(nd, pattern);
     const std::string one = "1." + std::string(static_cast<std::size_t>(std::max(nd, 0)), '0');
@@ -393,24 +598,17 @@ void GenerateAtoms(Model& m, const std::vector<SymmetryOperator>& parsed)
         sameSiteReach[k] = SameSiteDistance * reciprocal * 1.001L;
     }
 
-    std::vector<std::shared_ptr<const OperatorFormulas>> operators;
-    for (std::size_t j = 1; j < m.SymOpArray.size(); ++j) {
-        const std::string& op = m.SymOpArray[j];
-        const bool given = j < parsed.size() && parsed[j].formulas && parsed[j].text == op;
-        operators.push_back(given ? parsed[j].formulas : std::make_shared<const OperatorFormulas>(op));
-    }
-
-    auto generate = [&](const TAtoms& rec, bool anion) {
-        const extended coords[3] = {rec.X, rec.Y, rec.Z};
-        extended written[3];
-        OperatorCoordinate::AsWritten(coords, written);
+    // The images of site `site` (cations first) follow one another in operator order.
+    const std::size_t imagesPerSite = m.SymOpArray.empty() ? 0 : m.SymOpArray.size() - 1;
+    auto generate = [&](const TAtoms& rec, bool anion, std::size_t site) {
         for (std::size_t j = 1; j < m.SymOpArray.size(); ++j) {
             const std::string& op = m.SymOpArray[j];
             std::string text[3];
             extended tol[3];
             extended val[3];
-            for (int k = 0; k < 3; ++k) {
-                extended v = IntoCell(operators[j - 1]->coordinates[static_cast<std::size_t>(k)].Apply(written), 3);
+            const Image& image = images[site * imagesPerSite + j - 1];
+            for (std::size_t k = 0; k < 3; ++k) {
+                const extended v = image[k];
                 text[k] = FF(pattern, v);
                 if (text[k] == one) text[k] = FF(pattern, 0);
                 // The duplicate test is EqualCoords on the first 7 characters
@@ -461,8 +659,9 @@ void GenerateAtoms(Model& m, const std::vector<SymmetryOperator>& parsed)
                 ++m.GACLength;
         }
     };
-    for (int p = 1; p <= m.AClength; ++p) generate(m.AC[p], false);
-    for (int p = 1; p <= m.AAlength; ++p) generate(m.AA[p], true);
+    std::size_t site = 0;
+    for (int p = 1; p <= m.AClength; ++p) generate(m.AC[p], false, site++);
+    for (int p = 1; p <= m.AAlength; ++p) generate(m.AA[p], true, site++);
 }
 
 void CalcMultiplicities(Model& m)

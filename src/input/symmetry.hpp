@@ -32,7 +32,11 @@ void CalcMultiplicities(Model& m);
 void LoadGeneratedRecords(Model& m);
 // Encloses every record's AtomSymbol in parentheses.
 void ParaSymbols(Model& m);
-// The largest number of decimals among the asymmetric-unit coordinates.
+// The decimals of the generated coordinates: the largest number among the
+// asymmetric-unit coordinates (trailing zeros not counted), raised when
+// images written with it would lie more than 0.00005 from their exact
+// values (thirds from 0.25 as 0.67): then the fewest that write every
+// image exactly, at most seven.
 int Decimals(const Model& m);
 // An operator text ("-x,y+1/2,-z") as a rotation and a translation; none
 // when a coordinate does not evaluate to a finite affine function of x, y, z.
@@ -40,5 +44,23 @@ std::optional<SymmetryOperator> ParseSymmetryOperator(const std::string& text);
 // Tolerance comparison of two coordinate texts; the tolerance follows the
 // decimals of the first.
 bool EqualCoords(const std::string& a, const std::string& b);
+
+// One position of the structure, as the choice of a space-group setting
+// sees it.
+struct SiteToPlace {
+    std::string label;
+    Vec3 fract{};
+    double occupancy = 1;             // of all species on the position together
+    std::optional<int> multiplicity;  // as the file gives it
+};
+
+// Why the operators of one setting of a space group do not fit the
+// structure: the cell lacks the symmetry of an operator, a site occupied
+// more than half lies within 0.5 Å of an image of itself that the
+// expansion would keep apart, or a site's image count differs from the
+// multiplicity the file gives. None when they fit, and none for a cell
+// that holds no atoms (PrepareUnitCell refuses it later).
+std::optional<std::string> SettingMisfit(const std::vector<SymmetryOperator>& operators, const CellParameters& cell,
+                                         const std::vector<SiteToPlace>& sites);
 
 }  // namespace kavrin

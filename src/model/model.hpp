@@ -192,7 +192,9 @@ struct Model {
     int Zone = 0;
     bool FirstBondSpecific = true;
     // Only the exact keys of the bond-valence table, no estimated pairs
-    // (for comparing with programs that use the table alone).
+    // (for comparing with programs that use the table alone); a number
+    // with decimals still takes the interpolation between the exact
+    // entries of the whole numbers beside it.
     bool StrictBVParameters = false;
 
     // State flags
@@ -223,6 +225,20 @@ struct Model {
     // entry)"); and the summary last shown, so it is shown once a structure.
     std::vector<std::string> EstimatedBVPairs;
     std::string ShownBVEstimates;
+    // The oxidation numbers the reader assigned from bond valences because
+    // the file gave none, as told to the user ("Fe1 3, O1 -2"); empty when
+    // the file (or the user) gave every number.
+    std::string AssignedOxidationNumbers;
+    // The labels of those sites, for checking the assignment against the
+    // bond valence sums of the finished calculation.
+    std::vector<std::string> AssignedSiteLabels;
+    // Sites read without an oxidation number (charge 0 in the table) when
+    // the front end lets them be: nothing can be calculated until each has
+    // one.
+    std::vector<std::string> SitesWithoutOxidationNumber;
+    // The warning on a poor fit of those numbers last shown, so it is shown
+    // once a structure.
+    std::string ShownAssignmentFit;
 
     // Reports: the kind built last (1..8) and the iterations line of the
     // header, set by the front end before a charge-distribution report.

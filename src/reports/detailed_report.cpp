@@ -36,6 +36,11 @@ std::string F3(extended v) { return NumText("0.000", v); }
 std::string F4(extended v) { return NumText("0.0000", v); }
 std::string Spaces(int n) { return std::string(Ix(n), ' '); }
 
+// The figures of the tables stand right-aligned in 9 characters, at most 8
+// of them their own, so that a space parts two columns whatever the value.
+constexpr int FigureRoom = 8;
+std::string Figure(extended v) { return PadLeft(FittedNumText("0.000", v, FigureRoom), 9); }
+
 // The records of one array (asymmetric unit only) with their width maxima
 // from Getmaxlengths.
 struct Array {
@@ -208,7 +213,7 @@ void DistributionBlock(const Model& m, const View& v, bool Omit, Messages& msg, 
                 ratio = "n/a";
                 if (v.cc) msg.Show("No QA at AA[" + Int(t) + "] " + a.Atomlabel + " " + m.AA[Ix(t)].Atomlabel);
             } else {
-                ratio = F4(-a.BondCharge[jj] / lig.QA);
+                ratio = FittedNumText("0.0000", -a.BondCharge[jj] / lig.QA, FigureRoom);
             }
             if (j != 1 && LeftOut(Omit, a, j)) continue;
 
@@ -216,7 +221,7 @@ void DistributionBlock(const Model& m, const View& v, bool Omit, Messages& msg, 
                 PadRight(Star(a.BondingAtoms[jj]), Wo) + PadRight(lig.symbol, Wso) + PadRight(F3(a.BondCharge[jj]), 8);
             tail += v.cc ? PadRight(Int(a.BondMult[jj]), 4) + F4(a.deltaqicat[jj])
                          : Int(a.BondMult[jj]) + PadLeft(F4(a.deltaqicat[jj]), 9);
-            tail += PadLeft(ratio, 9) + PadLeft(F4(a.deltaQx[jj]), 9);
+            tail += PadLeft(ratio, 9) + PadLeft(FittedNumText("0.0000", a.deltaQx[jj], FigureRoom), 9);
             if (j == 1)
                 SL.push_back("  " + PadRight(a.Atomlabel, Wc) + PadRight(F3(a.effcharge), 8) +
                              PadRight(Int(a.Multiplicity), 4) + tail);
@@ -302,10 +307,10 @@ void SynopsisBlock(const Model& m, const View& v, int kind, std::vector<std::str
     for (int i = 1; i <= v.central.n; ++i) {
         const TAtoms& a = v.central[i];
         SL.push_back("  " + PadRight(a.Atomlabel, Wc) + PadRight(a.symbol, Wsc) + PadRight(a.BondStringX, Wb) +
-                     PadLeft(Int(a.Coor), 2) + PadLeft(F3(a.ECoN), 9) + PadLeft(F3(a.EDEV), 9) +
-                     PadLeft(F3(a.effcharge), 9) + PadLeft(ReceivedChargeText(a.QX), 9) +
-                     PadLeft(ChargeRatioText(a.effcharge, a.QX), 9) + PadLeft(F3(a.MAPDLig), 9) +
-                     PadLeft(BVSText(a), 9));
+                     PadLeft(Int(a.Coor), 2) + Figure(a.ECoN) + Figure(a.EDEV) + Figure(a.effcharge) +
+                     PadLeft(FittedReceivedChargeText(a.QX, FigureRoom), 9) +
+                     PadLeft(FittedChargeRatioText(a.effcharge, a.QX, FigureRoom), 9) + Figure(a.MAPDLig) +
+                     PadLeft(FittedBVSText(a, FigureRoom), 9));
     }
     SL.push_back("  " + R + (v.cc ? "   " : ""));
     SL.push_back(PadLeft(MapdText(v.cc ? m.DevQXCC : m.DevQAAC), ci - 5) +
@@ -326,8 +331,10 @@ void SynopsisBlock(const Model& m, const View& v, int kind, std::vector<std::str
     for (int i = 1; i <= v.other.n; ++i) {
         const TAtoms& a = v.other[i];
         SL.push_back("  " + PadRight(a.Atomlabel, Wo) + PadRight(a.symbol, Wso) + PadRight(a.BondStringA, Wbo) +
-                     PadLeft(F3(a.effcharge), 6) + PadLeft(ReceivedChargeText(a.QA), 9) +
-                     PadLeft(ChargeRatioText(a.effcharge, a.QA), 9) + PadLeft(BVSText(a), 9));
+                     PadLeft(FittedNumText("0.000", a.effcharge, 6), 6) +
+                     PadLeft(FittedReceivedChargeText(a.QA, FigureRoom), 9) +
+                     PadLeft(FittedChargeRatioText(a.effcharge, a.QA, FigureRoom), 9) +
+                     PadLeft(FittedBVSText(a, FigureRoom), 9));
     }
     SL.push_back(R2);
     SL.push_back(PadLeft(MapdText(v.cc ? m.DevQACC : m.DevQXAC), ci - 9) +

@@ -43,19 +43,21 @@ bool HasCentroid(const TAtoms& a) { return a.Coor > 2; }
 std::string GeometryLine(const TAtoms& a, int plab, bool withCentroid)
 {
     const bool c = HasCentroid(a);
-    auto cen3 = [c](extended v, int w) { return PadLeft(c ? F3(v) : Dash, w); };
-    auto cen4 = [c](extended v, int w) { return PadLeft(c ? F4(v) : Dash, w); };
+    // Every figure keeps a blank before it in its column whatever the value:
+    // nearly coplanar ligands fit a sphere of some 1E8 Å3.
+    auto fig3 = [](extended v, int w) { return PadLeft(FittedNumText("0.000", v, w - 1), w); };
+    auto cen3 = [c, fig3](extended v, int w) { return c ? fig3(v, w) : PadLeft(Dash, w); };
+    auto cen4 = [c](extended v, int w) { return PadLeft(c ? FittedNumText("0.0000", v, w - 1) : Dash, w); };
 
-    std::string line = "  " + PadRight(a.Atomlabel, plab) + PadLeft(Int(a.Coor), 2) + PadLeft(F3(a.AvDist), 7) +
-                       PadLeft(F3(a.BondSD), 7);
+    std::string line = "  " + PadRight(a.Atomlabel, plab) + PadLeft(Int(a.Coor), 2) + fig3(a.AvDist, 7) +
+                       fig3(a.BondSD, 7);
     if (withCentroid)
         line += cen4(a.Xo, 8) + cen4(a.Yo, 8) + cen4(a.Zo, 8) + cen4(a.CenVector[1], 8) + cen4(a.CenVector[2], 8) +
                 cen4(a.CenVector[3], 8);
     line += cen3(a.CentroidCA, 7) + cen3(a.SRadius, 7) + cen3(a.SVolume, 9) + cen3(a.CenBondSD, 7) +
             cen3(a.LECC, 7) + cen3(a.SECC, 7) + cen3(a.SPHL, 7) + cen3(a.SPHV, 7);
-    line += PadLeft(F3(a.PolVolume), 9) + cen3(a.IdealPolVolume, 9) + cen3(a.IdealPolDistortion, 7);
-    line += PadLeft(F3(a.PolDistortion), 7) + PadLeft(F3(a.deltaR), 7) + PadLeft(F3(a.EDEV), 8) + "  " +
-            a.IdealPolyhedron;
+    line += fig3(a.PolVolume, 9) + cen3(a.IdealPolVolume, 9) + cen3(a.IdealPolDistortion, 7);
+    line += fig3(a.PolDistortion, 7) + fig3(a.deltaR, 7) + fig3(a.EDEV, 8) + "  " + a.IdealPolyhedron;
     return line;
 }
 

@@ -48,6 +48,51 @@ std::string ChargeRatioText(extended q, extended Q) { return Q == 0 ? "n/a" : Nu
 
 std::string BVSText(const TAtoms& atom) { return atom.HasBVS ? NumText("0.000", atom.BVS) : "  -  "; }
 
+std::string FittedNumText(const std::string& pattern, extended v, int room)
+{
+    std::string text = NumText(pattern, v);
+    if (CharCount(text) <= room) return text;
+    // Fewer decimals keep the figure plain.
+    for (std::string fewer = pattern; fewer.size() > 1;) {
+        fewer.pop_back();
+        if (fewer.back() == '.') fewer.pop_back();
+        text = FF(fewer, v);
+        if (CharCount(text) <= room) return text;
+    }
+    // Mantissa and exponent as the program writes them ("1.5E-7"), with as
+    // many decimals as the room leaves.
+    int exponent = static_cast<int>(std::floor(std::log10(std::fabs(v))));
+    for (int decimals = room; decimals >= 0; --decimals) {
+        const std::string mantissaPattern =
+            decimals > 0 ? "0." + std::string(static_cast<std::size_t>(decimals), '0') : "0";
+        std::string mantissa = FF(mantissaPattern, v / std::pow(10.0L, exponent));
+        int shown = exponent;
+        // 9.9996 may round up to 10.000.
+        if (mantissa.find("10") == (mantissa[0] == '-' ? 1u : 0u)) {
+            ++shown;
+            mantissa = FF(mantissaPattern, v / std::pow(10.0L, shown));
+        }
+        text = mantissa + "E" + std::to_string(shown);
+        if (CharCount(text) <= room) return text;
+    }
+    return text;
+}
+
+std::string FittedReceivedChargeText(extended Q, int room)
+{
+    return Q == 0 ? "n/a" : FittedNumText("0.000", -Q, room);
+}
+
+std::string FittedChargeRatioText(extended q, extended Q, int room)
+{
+    return Q == 0 ? "n/a" : FittedNumText("0.000", -q / Q, room);
+}
+
+std::string FittedBVSText(const TAtoms& atom, int room)
+{
+    return atom.HasBVS ? FittedNumText("0.000", atom.BVS, room) : "  -  ";
+}
+
 std::string BVSMapdText(const Model& m, double mapd, const std::string& naText)
 {
     return m.NoBVS ? naText : NumText("0.00", mapd) + "%";
@@ -98,6 +143,24 @@ void ThresholdLines(const Model& m, std::vector<std::string>& SL)
     }
 }
 
+// What the file did not give and the program chose, so that a saved report
+// keeps it: the oxidation numbers assigned from bond valences and the pairs
+// whose bond-valence parameters are not their own entry of the table, in
+// the words of the warnings shown when they were chosen. Nothing for a
+// structure whose file gives everything.
+void GuessedValueLines(const Model& m, std::vector<std::string>& SL)
+{
+    if (m.AssignedOxidationNumbers.empty() && m.EstimatedBVPairs.empty()) return;
+    SL.push_back(SpaceLine);
+    if (!m.AssignedOxidationNumbers.empty())
+        SL.push_back("  Oxidation numbers assigned from bond valences: " + m.AssignedOxidationNumbers);
+    if (!m.EstimatedBVPairs.empty()) {
+        std::string pairs;
+        for (const std::string& pair : m.EstimatedBVPairs) pairs += (pairs.empty() ? "" : ", ") + pair;
+        SL.push_back("  Bond-valence parameters estimated for: " + pairs);
+    }
+}
+
 }  // namespace
 
 void Header(const Model& m, std::vector<std::string>& SL)
@@ -139,6 +202,7 @@ void Header(const Model& m, std::vector<std::string>& SL)
     ThresholdLines(m, SL);
     if (m.NearestLimit) SL.push_back("  Coordination limited by the distance to the nearest central atom.");
     if (m.ExZeroW) SL.push_back("  Zero-weight bonds excluded from coordination.");
+    GuessedValueLines(m, SL);
     SL.push_back(TwoSpaceLine);
 }
 
@@ -154,7 +218,9 @@ void SynopsisHeader(std::vector<std::string>& SL, const std::string& dashed, int
     if (kind == DetailedCationCD || kind == DetailedAnionCD) SL.push_back("  Charge contributions: ()<0.1; []<0.01");
     SL.push_back("  CN       - Coordination number");
     SL.push_back("  ECoN     - Effective coordination number");
-    SL.push_back("  EDEV     - Deviation of ECoN from CNR");
+    // CNR is the number of bonds that carry weight (above 0.001), which ECoN
+    // is measured against.
+    SL.push_back("  EDEV     - Deviation of ECoN from CNR (CNR: bonds of weight > 0.001)");
     const std::vector<std::string> cations = {"  QX       - Charge received by cations",
                                               "  qX       - Oxidation number of cations"};
     const std::vector<std::string> anions = {"  QA       - Charge received by anions",
@@ -195,7 +261,7 @@ void BondsSynopsisHeader(std::vector<std::string>& SL, const std::string& dashed
     SL.push_back("  IPVol      - Volume of ideal coordination polyhedron");
     SL.push_back("  PDist      - Polyhedron volume distortion");
     SL.push_back("  ΔR         - Distortion indexes - (Ba)ur, (Br)own");
-    SL.push_back("  EDEV       - Deviation of ECoN from CNR");
+    SL.push_back("  EDEV       - Deviation of ECoN from CNR (CNR: bonds of weight > 0.001)");
     SL.push_back("  " + dashed + "  ");
 }
 

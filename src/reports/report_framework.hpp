@@ -56,6 +56,18 @@ std::string ReceivedChargeText(extended Q);
 std::string ChargeRatioText(extended q, extended Q);
 // The bond valence sum, "0.000", or "  -  " for an atom without parameters.
 std::string BVSText(const TAtoms& atom);
+
+// A figure of a fixed-width column, in at most room characters: NumText as
+// every ordinary value is printed when it fits; else fewer decimals; and a
+// figure too large even without decimals (the ratio over a received charge
+// that is all but zero) in exponent form, "8.645E13". The columns after it
+// keep their places whatever the value.
+std::string FittedNumText(const std::string& pattern, extended v, int room);
+// ReceivedChargeText and ChargeRatioText, fitted into room characters likewise.
+std::string FittedReceivedChargeText(extended Q, int room);
+std::string FittedChargeRatioText(extended q, extended Q, int room);
+// BVSText, fitted into room characters likewise.
+std::string FittedBVSText(const TAtoms& atom, int room);
 // A BVS MAPD: FF("0.00") + "%", or naText when the structure lacks
 // parameters (NoBVS).
 std::string BVSMapdText(const Model& m, double mapd, const std::string& naText = "n/a ");
@@ -66,7 +78,9 @@ std::string GIIText(const Model& m);
 
 // Appends the header block: program banner, input file, cell, space group,
 // for the charge-distribution reports the formulas, charge balance and
-// iterations, then the coordination thresholds.
+// iterations, then the coordination thresholds and, when the program chose
+// them, the oxidation numbers assigned from bond valences and the
+// bond-valence pairs without their own entry of the table.
 void Header(const Model& m, std::vector<std::string>& SL);
 // Appends the elapsed-time line (t in seconds) and a space line.
 void Footer(std::vector<std::string>& SL, double t);

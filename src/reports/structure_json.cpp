@@ -78,13 +78,18 @@ json Geometry(const TAtoms& a)
 {
     const bool c = a.Coor > 2;
     auto centroid = [c](long double v) { return c ? JsonNumber(v) : json(nullptr); };
+    // Planar shapes, and polyhedra of thirteen or more ligands, have no ideal
+    // volume: the model leaves 0 for it and for the distortion measured
+    // against it.
+    const bool idealVolume = c && a.IdealPolVolume != 0;
+    auto ideal = [idealVolume](long double v) { return idealVolume ? JsonNumber(v) : json(nullptr); };
     return {
         {"faces", a.FacesNo},
         {"volume", JsonNumber(a.PolVolume)},
         // The model writes "n/a" where no ideal polyhedron comes close.
         {"ideal_polyhedron", a.IdealPolyhedron.empty() || a.IdealPolyhedron == "n/a" ? json(nullptr) : json(a.IdealPolyhedron)},
-        {"ideal_volume", centroid(a.IdealPolVolume)},
-        {"volume_distortion", centroid(a.IdealPolDistortion)},
+        {"ideal_volume", ideal(a.IdealPolVolume)},
+        {"volume_distortion", ideal(a.IdealPolDistortion)},
         {"centroid", c ? Triple(a.Xo, a.Yo, a.Zo) : json(nullptr)},
         {"centroid_vector", c ? Triple(a.CenVector[1], a.CenVector[2], a.CenVector[3]) : json(nullptr)},
         {"centroid_distance", centroid(a.CentroidCA)},

@@ -6,15 +6,21 @@ namespace kavrin {
 
 namespace {
 
+// A figure in its column of w characters keeps at least one of them blank,
+// so that a space parts two columns whatever the value.
+int Room(int w) { return w - 1; }
+
 // One line of the central table: label, CN, ECoN, EDEV, oxidation number,
 // received charge, their ratio, MAPDL and BVS.
 std::string CentralLine(const TAtoms& a, int plab)
 {
+    constexpr int w = 9;
     return "  " + PadRight(a.Atomlabel, plab) + PadLeft(std::to_string(a.Coor), 2) +
-           PadLeft(NumText("0.000", a.ECoN), 9) + PadLeft(NumText("0.000", a.EDEV), 9) +
-           PadLeft(NumText("0.000", a.effcharge), 9) + PadLeft(ReceivedChargeText(a.QX), 9) +
-           PadLeft(ChargeRatioText(a.effcharge, a.QX), 9) + PadLeft(NumText("0.000", a.MAPDLig), 9) +
-           PadLeft(BVSText(a), 9);
+           PadLeft(FittedNumText("0.000", a.ECoN, Room(w)), w) + PadLeft(FittedNumText("0.000", a.EDEV, Room(w)), w) +
+           PadLeft(FittedNumText("0.000", a.effcharge, Room(w)), w) +
+           PadLeft(FittedReceivedChargeText(a.QX, Room(w)), w) +
+           PadLeft(FittedChargeRatioText(a.effcharge, a.QX, Room(w)), w) +
+           PadLeft(FittedNumText("0.000", a.MAPDLig, Room(w)), w) + PadLeft(FittedBVSText(a, Room(w)), w);
 }
 
 std::string MapdText(double mapd) { return "MAPD: " + NumText("0.00", mapd) + "%"; }
@@ -47,9 +53,11 @@ std::vector<std::string> ShortCatList(Model& m)
     SL.push_back(SpaceLine);
     for (int i = 1; i <= m.AAlength; ++i) {
         const TAtoms& a = m.AA[static_cast<std::size_t>(i)];
-        SL.push_back("  " + PadRight(a.Atomlabel, plabAA) + PadRight(NumText("0.000", a.effcharge), 6) +
-                     PadLeft(ReceivedChargeText(a.QA), 9) + PadLeft(ChargeRatioText(a.effcharge, a.QA), 9) +
-                     PadLeft(BVSText(a), 9));
+        // The oxidation number may fill its 6 characters; the figures after it keep a space.
+        SL.push_back("  " + PadRight(a.Atomlabel, plabAA) + PadRight(FittedNumText("0.000", a.effcharge, 6), 6) +
+                     PadLeft(FittedReceivedChargeText(a.QA, Room(9)), 9) +
+                     PadLeft(FittedChargeRatioText(a.effcharge, a.QA, Room(9)), 9) +
+                     PadLeft(FittedBVSText(a, Room(9)), 9));
     }
     SL.push_back("  " + R2);
     SL.push_back(PadLeft(MapdText(m.DevQACC), plabAA + 17) + PadLeft(BVSMapdText(m, m.devBVSA), 18));
@@ -87,9 +95,10 @@ std::vector<std::string> ShortAnList(Model& m)
     SL.push_back(SpaceLine);
     for (int i = 1; i <= m.AClength; ++i) {
         const TAtoms& a = m.AC[static_cast<std::size_t>(i)];
-        SL.push_back("  " + PadRight(a.Atomlabel, plabAC) + PadRight(NumText("0.000", a.effcharge), 9) +
-                     PadRight(ReceivedChargeText(a.QA), 11) + PadRight(ChargeRatioText(a.effcharge, a.QA), 10) +
-                     BVSText(a));
+        // Left-aligned columns keep their last character blank.
+        SL.push_back("  " + PadRight(a.Atomlabel, plabAC) + PadRight(FittedNumText("0.000", a.effcharge, Room(9)), 9) +
+                     PadRight(FittedReceivedChargeText(a.QA, Room(11)), 11) +
+                     PadRight(FittedChargeRatioText(a.effcharge, a.QA, Room(10)), 10) + BVSText(a));
     }
     SL.push_back("  " + R2);
     SL.push_back(PadLeft(MapdText(m.DevQXAC), plabAC + 16) + PadLeft(BVSMapdText(m, m.devBVSC), 21));

@@ -34,6 +34,7 @@
 #include "calc/driver.hpp"
 #include "geometry/geometry_run.hpp"
 #include "input/cif_reader.hpp"
+#include "input/oxidation_number_text.hpp"
 #include "input/text_file.hpp"
 #include "model/number_text.hpp"
 #include "reports/geometry_csv.hpp"
@@ -420,7 +421,7 @@ bool MainWindow::OpenStructure(const QString& path)
         openBlock_ = block;
         oxidationOverrides_.clear();
         try {
-            cif->Read(m, block, msg_);
+            cif->Read(m, block, msg_, ReadingOptions());
         } catch (...) {
             // The panels show what was read before the message.
             ShowCellTexts();
@@ -446,14 +447,26 @@ void MainWindow::ClearForNewStructure()
     pictures_->Clear();
 }
 
+// A structure whose file gives no oxidation numbers, and for which none
+// can be assigned, is still shown: the numbers are typed into the table.
+ReadOptions MainWindow::ReadingOptions() const
+{
+    ReadOptions options;
+    options.overrides = oxidationOverrides_;
+    options.oxidationNumbersOptional = true;
+    options.missingNumbersHint = "Type them into the Oxidation nr. column of the atom table.";
+    return options;
+}
+
 void MainWindow::ShowReadStructure()
 {
     const Model& m = *model_;
     ShowCellTexts();
     FillTableView();
     CifTime->setText(Q("Time elapsed: " + FF("0.000", m.timeelapsed2) + " s"));
-    BondsButton->setEnabled(true);
-    CalculateButton->setEnabled(true);
+    const bool numbered = m.SitesWithoutOxidationNumber.empty();
+    BondsButton->setEnabled(numbered);
+    CalculateButton->setEnabled(numbered);
     CalculateButton->setFocus();
 }
 
@@ -463,8 +476,9 @@ void MainWindow::OxidationNumberEdited(int row)
     const int r = row + 1;
     QTableWidgetItem* item = SG2->item(row, 3);
     if (!item || r > m.AClength + m.AAlength) return;
-    const auto value = TryStrToFloat(item->text().trimmed().toStdString());
-    if (!value || *value == 0 || !std::isfinite(static_cast<double>(*value))) {
+    // The rule of --ox: decimals give the mean number of a mixed-valence site.
+    const std::optional<double> value = ReadOxidationNumber(item->text().trimmed().toStdString());
+    if (!value) {
         dialogs_->ShowMessage(this, QStringLiteral("Error reading charges."));
         FillTableView();
         return;
@@ -475,15 +489,13 @@ void MainWindow::OxidationNumberEdited(int row)
         const std::size_t end = std::min(labels.find('-', start), labels.size());
         const std::string label = labels.substr(start, end - start);
         std::erase_if(oxidationOverrides_, [&](const OxidationNumberOverride& o) { return o.name == label; });
-        oxidationOverrides_.push_back({label, static_cast<double>(*value)});
+        oxidationOverrides_.push_back({label, *value});
         start = end + 1;
     }
     RunCommand([&] {
         BusyCursor busy;
         ClearForNewStructure();
-        ReadOptions options;
-        options.overrides = oxidationOverrides_;
-        CifFile::Open(openPath_).Read(m, openBlock_, msg_, options);
+        CifFile::Open(openPath_).Read(m, openBlock_, msg_, ReadingOptions());
         ShowReadStructure();
     });
 }
@@ -642,7 +654,7 @@ void MainWindow::OmitClick()
 void MainWindow::AutosaveClick()
 {
     SaveAsButton->setEnabled(!AutosaveCheck->isChecked() && model_->Calculated);
-    CalculateButton->setEnabled(true);
+    CalculateButton->setEnabled(model_->SitesWithoutOxidationNumber.empty());
 }
 
 // ---- Side and view ------------------------------------------------------------

@@ -107,6 +107,7 @@ private:
     void ClearForNewStructure();
     // The window after a structure was read: panels, table, commands.
     void ShowReadStructure();
+    ReadOptions ReadingOptions() const;
     // An oxidation number typed into the table: the structure is read
     // again with it, as kavrin-cli --ox does.
     void OxidationNumberEdited(int row);

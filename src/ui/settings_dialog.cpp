@@ -1,8 +1,6 @@
 #include "ui/settings_dialog.hpp"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdlib>
 #include <optional>
 
 #include <QButtonGroup>
@@ -23,6 +21,7 @@
 
 #include "calc/bond_types.hpp"
 #include "model/number_text.hpp"
+#include "model/setting_ranges.hpp"
 #include "model/text_helpers.hpp"
 #include "ui/coordination_editor_dialog.hpp"
 
@@ -70,21 +69,6 @@ QRadioButton* NewRadio(QWidget* parent, QButtonGroup* group, int id, const char*
     auto* button = new QRadioButton(QString::fromUtf8(caption), parent);
     group->addButton(button, id);
     return button;
-}
-
-// A whole integer, blanks around it allowed: "-1", " 2 ".
-std::optional<int> ReadInteger(const std::string& text)
-{
-    const std::string t = ElimEndBlanks(ElimLeadBlanks(text));
-    if (t.empty()) return std::nullopt;
-    std::size_t k = (t[0] == '+' || t[0] == '-') ? 1 : 0;
-    if (k == t.size()) return std::nullopt;
-    for (std::size_t p = k; p < t.size(); ++p)
-        if (t[p] < '0' || t[p] > '9') return std::nullopt;
-    errno = 0;
-    const long v = std::strtol(t.c_str(), nullptr, 10);
-    if (errno == ERANGE || v < -2147483647L - 1 || v > 2147483647L) return std::nullopt;
-    return static_cast<int>(v);
 }
 
 // The bond lengths are shown with four decimals when they are numbers and
@@ -200,7 +184,9 @@ void TBondsDialog::BuildControls()
     StrictBVCheckBox = NewCheckBox(this, "StrictBVCheckBox",
                                    " Bond-valence parameters only from exact entries of the table", false);
     StrictBVCheckBox->setToolTip(
-        QStringLiteral("Pairs without their own entry get no any-valence entry and no Brese & O'Keeffe estimate."));
+        QStringLiteral("Pairs without their own entry get no any-valence entry and no Brese & O'Keeffe estimate; a "
+                       "number with decimals takes the interpolation between the entries of the whole numbers beside "
+                       "it."));
 
     // Ideal polyhedron.
     GroupBox3 = new QGroupBox(QStringLiteral(" Approximation of ideal polyhedron"), this);
@@ -478,10 +464,11 @@ void TBondsDialog::UseBondTypeThresholds()
 
 void TBondsDialog::UsePolyhedronThresholds()
 {
-    try {
-        m_.MaxR = static_cast<double>(xStrToFloat(S(MaxGlobalEdit->text())));
-    } catch (const CommandError& e) {
-        ShowMessage(e.what());
+    // The editor searches the ligands up to this radius.
+    const SettingCheck maxR = CheckSetting(Setting::MaxCoordinationRadius, S(MaxGlobalEdit->text()));
+    if (maxR.value) m_.MaxR = static_cast<double>(*maxR.value);
+    if (maxR.refusal) {
+        ShowMessage(*maxR.refusal);
         return;
     }
     SetRadiusEditsEnabled(false);
@@ -579,42 +566,34 @@ void TBondsDialog::OKClick()
 bool TBondsDialog::CheckAndTakeOver()
 {
     Model& m = m_;
-    auto read = [](const QLineEdit* edit) { return TryStrToFloat(S(edit->text())); };
     auto Refuse = [this](const std::string& text) {
         ShowMessage(text);
         return false;
     };
     // The radii, angle and distance are stored as they are read, before
     // their ranges are checked.
-    const auto maxR = read(MaxGlobalEdit);
-    if (!maxR) return Refuse("Invalid Maximum coordination radius.");
-    m.MaxR = static_cast<double>(*maxR);
-    if (m.MaxR > 5.0) return Refuse("Maximum coordination radius too high.");
+    auto readInto = [&](Setting setting, const QLineEdit* edit, double& target) {
+        const SettingCheck check = CheckSetting(setting, S(edit->text()));
+        if (check.value) target = static_cast<double>(*check.value);
+        return check.refusal;
+    };
+    auto check = [](Setting setting, const QLineEdit* edit) { return CheckSetting(setting, S(edit->text())).refusal; };
 
-    const auto maxH = read(HydrogenRadiusEdit);
-    if (!maxH) return Refuse("Invalid Hydrogen Coordination Radius");
-    m.MaxH = static_cast<double>(*maxH);
-
+    if (auto refusal = readInto(Setting::MaxCoordinationRadius, MaxGlobalEdit, m.MaxR)) return Refuse(*refusal);
+    if (auto refusal = readInto(Setting::HydrogenCoordinationRadius, HydrogenRadiusEdit, m.MaxH))
+        return Refuse(*refusal);
     for (int i = 1; i <= m.BondTypesNr; ++i) {
-        if (!TryStrToFloat(S(BondLengthCell(i)))) {
-            const QTableWidgetItem* type = BTGrid->item(i - 1, 0);
-            return Refuse("Invalid " + (type ? S(type->text()) : std::string()) + " bond length.");
-        }
+        const QTableWidgetItem* type = BTGrid->item(i - 1, 0);
+        const SettingCheck length =
+            CheckSetting(Setting::BondLength, S(BondLengthCell(i)), type ? S(type->text()) : std::string());
+        if (length.refusal) return Refuse(*length.refusal);
     }
-
-    const auto minDih = read(MinDihEdit);
-    if (!minDih) return Refuse("Invalid minimum dihedral angle.");
-    m.MinDih = static_cast<double>(*minDih);
-    if (m.MinDih < 150.0 || m.MinDih > 180.0) return Refuse("Invalid minimum dihedral angle (150-180°)");
-
-    const auto maxSDist = read(MaxSplitDistEdit);
-    if (!maxSDist) return Refuse("Invalid maximum distance for split positions.");
-    m.MaxSDist = static_cast<double>(*maxSDist);
-    if (m.MaxSDist < 0.2 || m.MaxSDist > 1.5) return Refuse("Invalid maximum distance for split positions (0.2-1.5)");
-
-    if (HeteroThresholdEdit->isEnabledTo(this) && !read(HeteroThresholdEdit))
-        return Refuse("Invalid maximum ΔDj difference");
-    if (MAPDImprovEdit->isEnabledTo(this) && !read(MAPDImprovEdit)) return Refuse("Invalid MAPD improvement value");
+    if (auto refusal = readInto(Setting::MinDihedralAngle, MinDihEdit, m.MinDih)) return Refuse(*refusal);
+    if (auto refusal = readInto(Setting::MaxSplitDistance, MaxSplitDistEdit, m.MaxSDist)) return Refuse(*refusal);
+    if (HeteroThresholdEdit->isEnabledTo(this))
+        if (auto refusal = check(Setting::MaxDeltaDifference, HeteroThresholdEdit)) return Refuse(*refusal);
+    if (MAPDImprovEdit->isEnabledTo(this))
+        if (auto refusal = check(Setting::MapdImprovement, MAPDImprovEdit)) return Refuse(*refusal);
 
     // Taken over.
     m.ThresOption = ThresholdOption();
@@ -643,12 +622,9 @@ bool TBondsDialog::CheckAndTakeOver()
     m.AutoZone = zoneGroup_->checkedId() == 0;
 
     if (!m.AutoZone) {
-        const QLineEdit* axis[] = {ZoneuEdit, ZonevEdit, ZoneWEdit};
-        for (int k = 1; k <= 3; ++k) {
-            const auto v = ReadInteger(S(axis[k - 1]->text()));
-            if (!v) return Refuse("Invalid custom zone axis");
-            m.CustomZone[static_cast<std::size_t>(k)] = *v;
-        }
+        const ZoneAxisCheck zone = CheckZoneAxis({S(ZoneuEdit->text()), S(ZonevEdit->text()), S(ZoneWEdit->text())});
+        if (zone.refusal) return Refuse(*zone.refusal);
+        m.CustomZone = {0, zone.uvw[0], zone.uvw[1], zone.uvw[2]};
     }
     return true;
 }

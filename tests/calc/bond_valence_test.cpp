@@ -135,7 +135,7 @@ TEST(BondValence, MissingPairs)
         std::vector<long double> s;
     };
     const std::vector<Case> cases = {
-        {"valence that is no integer", Side::Cation, "Ti 2.27 1.000", {{1.8L, "O  -2 1.000"}}, "Ti 2.27O  -2", {0}},
+        {"valence that is no integer", Side::Cation, "Ti 2.27 1.000", {{1.8L, "O  -2 1.000"}}, "Ti 2.27 O  -2", {0}},
         {"second species of a mixed site", Side::Cation, "Ti 4 0.500,Zr 4 0.500", {{1.8L, "O  -2 1.000"}},
          "Zr 4   O  -2", {0.5L}},
         {"first missing key is kept", Side::Cation, "Ti 4 1.000",
@@ -471,7 +471,8 @@ TEST(BondValence, ShippedParameterFile)
 // Real structures against the full published table: the keys built from
 // the reader's site texts find their pairs (also where the file writes the
 // oxidation numbers with decimals), and typical bond lengths give sums
-// within a tenth of the formal charges.
+// within a tenth of the formal charges. (A mixed-valence copper of YBCO:
+// bond_valence_parameters_test.cpp.)
 TEST(BondValence, RealStructuresWithThePublishedTable)
 {
     struct Case {
@@ -479,12 +480,10 @@ TEST(BondValence, RealStructuresWithThePublishedTable)
         const char* cation;
         std::vector<long double> cationBonds;  // to the first anion site
         std::vector<long double> anionBonds;   // of the first anion site, to the cation
-        std::string missing;                   // RoSearch when the pair is not in the table
     };
     const std::vector<Case> cases = {
-        {"rutile.cif", "Ti", {1.946L, 1.946L, 1.946L, 1.946L, 1.983L, 1.983L}, {1.946L, 1.946L, 1.983L}, ""},
-        {"corundum.cif", "Al1", {1.855L, 1.855L, 1.855L, 1.972L, 1.972L, 1.972L}, {1.855L, 1.855L, 1.972L, 1.972L}, ""},
-        {"YBCO.cif", "Cu1", {1.94L, 1.94L, 1.94L, 1.94L}, {}, "Cu 2.27O  -2"},
+        {"rutile.cif", "Ti", {1.946L, 1.946L, 1.946L, 1.946L, 1.983L, 1.983L}, {1.946L, 1.946L, 1.983L}},
+        {"corundum.cif", "Al1", {1.855L, 1.855L, 1.855L, 1.972L, 1.972L, 1.972L}, {1.855L, 1.855L, 1.972L, 1.972L}},
     };
     const std::string table = SharedData() + "/bvsparm.cif";
     KAVRIN_SWEEP_NEEDS_SHARED_DATA();
@@ -503,11 +502,6 @@ TEST(BondValence, RealStructuresWithThePublishedTable)
         for (long double R : c.cationBonds) ++cat.Coor, cat.Dist[cat.Coor] = R, cat.BondBVS[cat.Coor] = an.RoString;
         for (long double R : c.anionBonds) ++an.Coor, an.Dist[an.Coor] = R, an.BondBVS[an.Coor] = cat.RoString;
         CalculateBVS(m);
-        if (!c.missing.empty()) {
-            EXPECT_FALSE(cat.HasBVS);
-            EXPECT_EQ(cat.RoSearch, c.missing);
-            continue;
-        }
         EXPECT_TRUE(cat.HasBVS);
         EXPECT_TRUE(an.HasBVS);
         EXPECT_NEAR(cat.BVS, cat.effcharge, 0.1L * cat.effcharge);

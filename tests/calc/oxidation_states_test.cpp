@@ -211,5 +211,73 @@ TEST(OxidationStates, SummaryNamesTheAssignedSites)
     EXPECT_EQ(text, "FeMa 2, FeMb 3, O -2");
 }
 
+// Files that list a site again at a symmetry image of another, or every
+// position of the cell: each position counts once, as in the completed cell.
+TEST(OxidationStates, CountsWhatTheCompletedCellHolds)
+{
+    StructureDescription redundant = Rutile();
+    redundant.sites.push_back(Site("Ti2", "Ti", {0.5, 0.5, 0.5}));  // the body-centre image of Ti1
+    const double x = 0.3053;
+    StructureDescription everyPosition = Rutile();
+    everyPosition.sites = {Site("Ti1", "Ti", {0, 0, 0}),          Site("Ti2", "Ti", {0.5, 0.5, 0.5}),
+                           Site("O1", "O", {x, x, 0}),            Site("O2", "O", {1 - x, 1 - x, 0}),
+                           Site("O3", "O", {0.5 + x, 0.5 - x, 0.5}), Site("O4", "O", {0.5 - x, 0.5 + x, 0.5})};
+    StructureDescription asP1 = everyPosition;
+    asP1.operators = {Operator("x,y,z")};
+    struct Case {
+        const char* name;
+        StructureDescription structure;
+        std::vector<double> expected;
+    };
+    const std::vector<Case> cases = {
+        {"a redundant row", redundant, {4, -2, 4}},
+        {"every position of the cell, with the group's operators", everyPosition, {4, 4, -2, -2, -2, -2}},
+        {"every position of the cell in P 1", asP1, {4, 4, -2, -2, -2, -2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto table = NoTable();
+        const auto a = AssignOxidationStates(c.structure, table);
+        ASSERT_EQ(a.outcome, OxidationStateOutcome::Assigned);
+        EXPECT_EQ(a.oxidationNumbers, c.expected);
+    }
+}
+
+// Hydroxides written without their hydrogen atoms: the oxygen gets about
+// one valence unit from its cations and stands for OH- (-1).
+TEST(OxidationStates, HydroxylOxygenWithoutHydrogen)
+{
+    const auto p3m1 = Group({"-y,x-y,z", "y,x,-z", "-x,-y,-z"});
+    auto brucite = [&](const std::string& metal, double a, double c, double z) {
+        return Structure(Cell(a, a, c, 90, 90, 120), p3m1,
+                         {Site(metal + "1", metal, {0, 0, 0}), Site("O1", "O", {1.0 / 3, 2.0 / 3, z})});
+    };
+    StructureDescription withHydrogen = brucite("Mg", 3.147, 4.769, 0.2216);
+    withHydrogen.sites.push_back(Site("H1", "H", {1.0 / 3, 2.0 / 3, 0.4303}));
+    struct Case {
+        const char* name;
+        StructureDescription structure;
+        std::vector<double> expected;
+        std::string text;
+    };
+    const std::vector<Case> cases = {
+        {"Mg(OH)2 without H", brucite("Mg", 3.147, 4.769, 0.2216), {2, -1},
+         "Mg1 2, O1 -1 (hydroxyl, no hydrogen in the file)"},
+        {"Ni(OH)2 without H: Ni 2, not 4", brucite("Ni", 3.126, 4.605, 0.2221), {2, -1},
+         "Ni1 2, O1 -1 (hydroxyl, no hydrogen in the file)"},
+        {"Mg(OH)2 with its H: the oxygen is O2-", withHydrogen, {2, -2, 1}, "Mg1 2, O1 -2, H1 1"},
+        {"an oxide keeps O2-", Rutile(), {4, -2}, "Ti1 4, O1 -2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto table = NoTable();
+        const auto a = AssignOxidationStates(c.structure, table);
+        ASSERT_EQ(a.outcome, OxidationStateOutcome::Assigned);
+        EXPECT_EQ(a.oxidationNumbers, c.expected);
+        EXPECT_EQ(AssignedNumbersText(c.structure, a), c.text);
+        EXPECT_FALSE(a.mixedValence);
+    }
+}
+
 }  // namespace
 }  // namespace kavrin::test

@@ -356,7 +356,8 @@ TEST_F(Cli, OxidationNumbersAssignedOrSetByHand)
     copper.sites = "Cu1 Cu 0.0 0.0 0.0\n";
     const std::string s = "'" + Write("salt.cif", salt.Text()).string() + "'";
     const std::string cu = "'" + Write("copper.cif", copper.Text()).string() + "'";
-    const std::string usage = "kavrin-cli: --ox takes LABEL_OR_ELEMENT=N[,...] with N a whole number other than 0";
+    const std::string usage = "kavrin-cli: --ox takes LABEL_OR_ELEMENT=N[,...] with N a number other than 0";
+    const std::string hint = "Give them with --ox NAME=N[,...], NAME a site label or an element.";
 
     struct Case {
         const char* name;
@@ -369,12 +370,19 @@ TEST_F(Cli, OxidationNumbersAssignedOrSetByHand)
         {"set by hand, element and label", "--table --ox Na=1,Cl1=-1 " + s, 0, ""},
         {"partly by hand, the rest assigned", "--table --ox Cl=-1 " + s, 0,
          "Oxidation numbers assigned from bond valences: Na1 1\n"},
-        {"not assigned when asked not to", "--table --no-assign " + s, 2, "Error reading charges.\n"},
-        {"a metal has none", "--table " + cu, 2,
-         "No oxidation numbers in the file, and none could be assigned from bond valences.\n"},
+        {"not assigned when asked not to", "--no-assign " + s, 2,
+         "Error reading charges: no oxidation number for Na1, Cl1. " + hint + "\n"},
+        {"partly by hand, the rest not assigned", "--no-assign --ox Na=1 " + s, 2,
+         "Error reading charges: no oxidation number for Cl1. " + hint + "\n"},
+        {"a metal has none", cu, 2,
+         "No oxidation numbers in the file, and none could be assigned from bond valences. " + hint + "\n"},
+        {"a metal has none, the table needs none", "--table " + cu, 0,
+         "No oxidation numbers in the file, and none could be assigned from bond valences. " + hint + "\n"},
+        {"the table without assignment", "--table --no-assign " + s, 0,
+         "Error reading charges: no oxidation number for Na1, Cl1. " + hint + "\n"},
         {"a name of nothing in the file", "--table --ox K=1 " + s, 1, "--ox: K is no label and no element of "},
         {"zero", "--table --ox Na=0 " + s, 1, usage},
-        {"not a whole number", "--table --ox Na=1.5 " + s, 1, usage},
+        {"not a number as the option writes it", "--table --ox Na=1e1 " + s, 1, usage},
         {"no name", "--table --ox =1 " + s, 1, usage},
     };
     for (const Case& c : cases) {
@@ -385,8 +393,99 @@ TEST_F(Cli, OxidationNumbersAssignedOrSetByHand)
         if (c.errStart.empty()) {
             EXPECT_EQ(r.err, "");
         }
-        if (c.status == 0) {
+        if (c.status == 0 && r.err.empty()) {
             EXPECT_NE(r.out.find("Cl1\t1.000.Cl\t-1.000\t4\t"), std::string::npos);
+        }
+        if (c.args == "--table --no-assign " + s) {
+            // Sites without a number stand in the table with charge 0.
+            EXPECT_NE(r.out.find("Na1\t1.000.Na\t0.000\t4\t"), std::string::npos) << r.out;
+        }
+    }
+}
+
+// Assigned numbers that the bond valence sums of the calculation do not
+// bear out are told, in the text run and in the JSON warnings alike; given
+// numbers are the user's business.
+TEST_F(Cli, PoorlyFittingAssignmentIsTold)
+{
+    CifParts squeezed;  // rock salt at 4.9 Å instead of 5.64: Na sums about 2.7
+    squeezed.cell = "_cell_length_a 4.9\n_cell_length_b 4.9\n_cell_length_c 4.9\n";
+    squeezed.spacegroup = "_symmetry_space_group_name_H-M 'F m -3 m'\n";
+    squeezed.siteHeader = "loop_\n_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n_atom_site_fract_y\n"
+                          "_atom_site_fract_z\n";
+    squeezed.sites = "Na1 Na 0.0 0.0 0.0\nCl1 Cl 0.5 0.5 0.5\n";
+    CifParts given = squeezed;
+    given.sites = "Na1 Na1+ 0.0 0.0 0.0\nCl1 Cl1- 0.5 0.5 0.5\n";
+    CifParts sound = squeezed;
+    sound.cell = "_cell_length_a 5.64\n_cell_length_b 5.64\n_cell_length_c 5.64\n";
+    const std::string warning = "The oxidation numbers assigned from bond valences fit badly (GII ";
+    const std::string poor = "'" + Write("squeezed.cif", squeezed.Text()).string() + "'";
+
+    CliRun text = RunCli(poor);
+    EXPECT_EQ(text.status, 0);
+    const std::size_t at = text.err.find(warning);
+    ASSERT_NE(at, std::string::npos) << text.err;
+    EXPECT_NE(text.err.find("Na1 1 has a bond valence sum of ", at), std::string::npos) << text.err;
+    EXPECT_EQ(text.err.find(warning, at + 1), std::string::npos) << "told once";
+
+    CliRun json = RunCli("--json " + poor);
+    EXPECT_NE(json.out.find("\"warnings\":[\"Oxidation numbers assigned from bond valences: Na1 1, Cl1 -1\",\"" + warning),
+              std::string::npos)
+        << json.out;
+
+    for (const CifParts* parts : {&given, &sound}) {
+        CliRun r = RunCli("'" + Write("other.cif", parts->Text()).string() + "'");
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.err.find(warning), std::string::npos) << r.err;
+    }
+}
+
+// --ox over several files: a name serves the structures that hold it and
+// is an error only when none does. Zero charges of an atom-type loop are
+// no numbers: --ox or the assignment gives them.
+TEST_F(Cli, OxidationNumbersOverSeveralFiles)
+{
+    CifParts salt;
+    salt.cell = "_cell_length_a 5.64\n_cell_length_b 5.64\n_cell_length_c 5.64\n";
+    salt.spacegroup = "_symmetry_space_group_name_H-M 'F m -3 m'\n";
+    salt.siteHeader = "loop_\n_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n_atom_site_fract_y\n"
+                      "_atom_site_fract_z\n";
+    salt.sites = "Na1 Na 0.0 0.0 0.0\nCl1 Cl 0.5 0.5 0.5\n";
+    CifParts periclase = salt;
+    periclase.cell = "_cell_length_a 4.211\n_cell_length_b 4.211\n_cell_length_c 4.211\n";
+    periclase.sites = "Mg1 Mg 0.0 0.0 0.0\nO1 O 0.5 0.5 0.5\n";
+    // Skutterudite CoAs3 as a file that declares its atoms neutral.
+    CifParts skutterudite;
+    skutterudite.cell = "_cell_length_a 8.204\n_cell_length_b 8.204\n_cell_length_c 8.204\n";
+    skutterudite.spacegroup = "_symmetry_space_group_name_H-M 'I m -3'\n";
+    skutterudite.types = "loop_\n_atom_type_symbol\n_atom_type_oxidation_number\nCo 0\nAs 0\n\n";
+    skutterudite.siteHeader = salt.siteHeader;
+    skutterudite.sites = "Co1 Co 0.25 0.25 0.25\nAs1 As 0.0 0.3431 0.1512\n";
+    const std::string both = "'" + Write("salt.cif", salt.Text()).string() + "' '" +
+                             Write("periclase.cif", periclase.Text()).string() + "'";
+    const std::string co = "'" + Write("skutterudite.cif", skutterudite.Text()).string() + "'";
+
+    struct Case {
+        const char* name;
+        std::string args;
+        int status;
+        std::string errEnd;  // the last line of stderr
+    };
+    const std::vector<Case> cases = {
+        {"O names the oxide only", "--quiet --ox O=-2 " + both, 0, "2 structures: 2 analysed\n"},
+        {"K names nothing", "--quiet --ox K=1 " + both, 1, "--ox: K is no label and no element of any structure.\n"},
+        {"zero charges of the atom-type loop, set by --ox", "--ox Co=3,As=-1 " + co, 0,
+         "Bond-valence parameters estimated for: Co3+ As1- (Brese & O'Keeffe 1991)\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CliRun r = RunCli(c.args);
+        EXPECT_EQ(r.status, c.status);
+        if (c.errEnd.empty()) {
+            EXPECT_EQ(r.err, "");
+        } else {
+            ASSERT_GE(r.err.size(), c.errEnd.size()) << r.err;
+            EXPECT_EQ(r.err.substr(r.err.size() - c.errEnd.size()), c.errEnd) << r.err;
         }
     }
 }
@@ -494,6 +593,22 @@ TEST_F(Cli, RefusedSettingsAndCoordinationFailures)
         {"--max-split-dist ?", 1, "Invalid maximum distance for split positions.\n"},
         {"--zone 1,0.5,0", 1, "Invalid custom zone axis\n"},
         {"--zone 1,0", 1, "Invalid custom zone axis\n"},
+        // Every range: below it, above it, and no number of its kind.
+        {"--max-r -1", 1, "Maximum coordination radius too low.\n"},
+        {"--max-r -0", 1, "Maximum coordination radius too low.\n"},
+        {"--max-r 0", 1, "Maximum coordination radius too low.\n"},
+        {"--max-r nan", 1, "Invalid Maximum coordination radius.\n"},
+        {"--max-h -1", 1, "Hydrogen coordination radius too low.\n"},
+        {"--max-h 5.01", 1, "Hydrogen coordination radius too high.\n"},
+        {"--threshold -1", 1, "Invalid maximum \xCE\x94" "Dj difference (above 0)\n"},
+        {"--threshold 0", 1, "Invalid maximum \xCE\x94" "Dj difference (above 0)\n"},
+        {"--mapd-improvement 0", 1, "Invalid MAPD improvement value (above 0, at most 100 %)\n"},
+        {"--mapd-improvement 101", 1, "Invalid MAPD improvement value (above 0, at most 100 %)\n"},
+        {"--min-dih 180.1", 1, "Invalid minimum dihedral angle (150-180\xC2\xB0)\n"},
+        {"--max-split-dist 0.19", 1, "Invalid maximum distance for split positions (0.2-1.5)\n"},
+        {"--zone 0,0,0", 1, "Invalid custom zone axis\n"},
+        {"--zone 1000,0,1", 1, "Invalid custom zone axis\n"},
+        {"--zone 1,0,0,1", 1, "Invalid custom zone axis\n"},
         {"--bvsparm '" + dir_.string() + "/none.cif' --max-r 2.5", 2,
          "Cannot open the file " + dir_.string() + "/none.cif.\n"},
     };
@@ -506,7 +621,8 @@ TEST_F(Cli, RefusedSettingsAndCoordinationFailures)
     }
     // The bounds themselves are accepted.
     for (const std::string args : {"--max-r 5.0", "--geometry --max-r 2.5 --min-dih 150 --max-split-dist 0.2",
-                                   "--geometry --max-r 2.5 --min-dih 180 --max-split-dist 1.5 --zone=-1,2,0"})
+                                   "--geometry --max-r 2.5 --min-dih 180 --max-split-dist 1.5 --zone=-1,2,0",
+                                   "--max-h 5.0 --threshold 0.0001 --mapd-improvement 100 --zone=-999,0,999"})
         EXPECT_EQ(RunCli(args + " " + cif).status, 0) << args;
 }
 
@@ -690,17 +806,27 @@ TEST_F(Cli, JsonGeometryFiguresEqualTheGeometryReports)
     const std::vector<std::pair<std::size_t, const char*>> columns = {
         {4, "centroid_distance"},    {5, "sphere_radius"},       {6, "sphere_volume"},
         {7, "centroid_distance_sd"}, {8, "eccentricity_linear"}, {9, "eccentricity_volume"},
-        {10, "sphericity_linear"},   {11, "sphericity_volume"},  {12, "volume"},
-        {13, "ideal_volume"},        {14, "volume_distortion"}};
-    const std::vector<std::tuple<const char*, const char*, const char*>> sides = {{"cation", "Ti1", "octahedron"},
-                                                                                  {"anion", "O1", "trigonal planar"}};
-    for (const auto& [side, label, ideal] : sides) {
+        {10, "sphericity_linear"},   {11, "sphericity_volume"},  {12, "volume"}};
+    const std::vector<std::pair<std::size_t, const char*>> idealColumns = {{13, "ideal_volume"},
+                                                                           {14, "volume_distortion"}};
+    // A planar shape has no ideal volume: the report prints 0.000, JSON null.
+    const std::vector<std::tuple<const char*, const char*, const char*, bool>> sides = {
+        {"cation", "Ti1", "octahedron", true}, {"anion", "O1", "trigonal planar", false}};
+    for (const auto& [side, label, ideal, idealVolume] : sides) {
         SCOPED_TRACE(side);
         const std::vector<std::string> row =
             ReportRow(RunCli(std::string("--geometry --side ") + side + " " + rutile).out, label);
         ASSERT_GE(row.size(), 19u);
         const Json& p = o[side]["polyhedra"][0];
         for (const auto& [column, member] : columns) EXPECT_EQ(F(p["geometry"][member]), row[column]) << member;
+        for (const auto& [column, member] : idealColumns) {
+            if (idealVolume) {
+                EXPECT_EQ(F(p["geometry"][member]), row[column]) << member;
+            } else {
+                EXPECT_TRUE(p["geometry"][member].is_null()) << member;
+                EXPECT_EQ(row[column], "0.000") << member;
+            }
+        }
         EXPECT_EQ(F(p["mean_distance"]), row[2]);
         EXPECT_EQ(F(p["distance_sd"]), row[3]);
         EXPECT_EQ(F(p["distortion_index_baur"]), row[15]);
@@ -782,7 +908,11 @@ TEST_F(Cli, UsageHelpAndVersion)
         {"--averages-csv --side anion x.cif", 1, "", "kavrin-cli: --opposing-bonds-csv and --averages-csv are for"},
         {"--opposing-bonds-csv --csv x.cif", 1, "", "kavrin-cli: --opposing-bonds-csv and --averages-csv cannot go with"},
         {"--bond-lengths b.txt --cn Ti1=4 x.cif", 1, "", "kavrin-cli: --bond-lengths and --cn cannot go together"},
-        {"--cn Ti1=0 x.cif", 1, "", "kavrin-cli: --cn takes LABEL=N with N a positive whole number, not 'Ti1=0'"},
+        {"--cn Ti1=0 x.cif", 1, "", "kavrin-cli: --cn takes LABEL=N with N a whole number from 1 to 50, not 'Ti1=0'"},
+        {"--cn Ti1=51 x.cif", 1, "", "kavrin-cli: --cn takes LABEL=N with N a whole number from 1 to 50, not 'Ti1=51'"},
+        {"--jobs 0 x.cif", 1, "", "kavrin-cli: --jobs takes a whole number from 1 to 1024, not '0'"},
+        {"--jobs 1025 x.cif", 1, "", "kavrin-cli: --jobs takes a whole number from 1 to 1024, not '1025'"},
+        {"--jobs two x.cif", 1, "", "kavrin-cli: --jobs takes a whole number from 1 to 1024, not 'two'"},
         {"--cn Ti1 x.cif", 1, "", "kavrin-cli: --cn takes LABEL=N"},
         {"--cn =4 x.cif", 1, "", "kavrin-cli: --cn takes LABEL=N"},
         {"--cn Ti1=4.0 x.cif", 1, "", "kavrin-cli: --cn takes LABEL=N"},

@@ -32,14 +32,16 @@ TEST(CifReader, EachMalformedFileEndsWithItsMessage)
         "Invalid unit-cell parameters.");
     add("cell parameter missing", [](CifParts& p) { p.cell = "_cell_length_a 5.0\n"; },
         "Invalid unit-cell parameters.");
-    add("cell spans no volume", [](CifParts& p) { p.cell += "_cell_angle_gamma 180\n"; },
+    add("cell spans no volume", [](CifParts& p) { p.cell.replace(p.cell.find("gamma 90"), 8, "gamma 180"); },
         "Invalid unit-cell parameters.");
     add("atom-type symbol", [](CifParts& p) { p.types = "loop_\n_atom_type_symbol\n_atom_type_oxidation_number\nXx3+ 3\n\n"; },
         "Xx is not a valid chemical symbol.");
-    add("zero type charge", [](CifParts& p) { p.types = "loop_\n_atom_type_symbol\n_atom_type_oxidation_number\nTi 0\n\n"; },
+    add("unreadable type charge", [](CifParts& p) { p.types = "loop_\n_atom_type_symbol\n_atom_type_oxidation_number\nTi abc\n\n"; },
         "Error reading charge of Ti 9.999 in charges loop.");
-    add("zero type charge with decimals", [](CifParts& p) { p.types = "loop_\n_atom_type_symbol\n_atom_type_oxidation_number\nTi 0.0\n\n"; },
-        "Error reading charge of Ti 0.0 in charges loop.");
+    add("zero type charge: no number, the site has none either", [](CifParts& p) {
+        p.types = "loop_\n_atom_type_symbol\n_atom_type_oxidation_number\nTi 0.0\n\n";
+        p.sites = "Ti1 Ti 0.0 0.0 0.0 1.0\nO1 O2- 0.5 0.5 0.5 1.0\n";
+    }, "Error reading charges: no oxidation number for Ti1.");
     add("no label column", [](CifParts& p) {
         p.siteHeader = "loop_\n_atom_site_type_symbol\n_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n_atom_site_occupancy\n";
         p.sites = "Ti4+ 0.0 0.0 0.0 1.0\nO2- 0.5 0.5 0.5 1.0\n";
@@ -63,20 +65,22 @@ TEST(CifReader, EachMalformedFileEndsWithItsMessage)
     add("coordinate not a number", [](CifParts& p) { p.sites = "Ti1 Ti4+ 0.0 0.0 0.0 1.0\nO1 O2- 0.5 ? 0.5 1.0\n"; },
         "Error reading atom coordinates - O1");
     add("site symbol", [](CifParts& p) { p.sites = "Q1 Q3+ 0.0 0.0 0.0 1.0\n"; }, "Q is not a valid chemical symbol.");
-    add("site type symbol without charge", [](CifParts& p) { p.sites = "Ti1 Ti 0.0 0.0 0.0 1.0\n"; }, "Error reading charges.");
-    add("site charge zero", [](CifParts& p) { p.sites = "Ti1 Ti0+ 0.0 0.0 0.0 1.0\n"; }, "Error reading charges.");
+    add("site type symbol without charge", [](CifParts& p) { p.sites = "Ti1 Ti 0.0 0.0 0.0 1.0\n"; },
+        "Error reading charges: no oxidation number for Ti1.");
+    add("site charge zero", [](CifParts& p) { p.sites = "Ti1 Ti0+ 0.0 0.0 0.0 1.0\n"; },
+        "Error reading charges: no oxidation number for Ti1.");
     add("oxidation column zero with decimals", [](CifParts& p) {
         p.siteHeader += "_atom_site_oxidation_number\n";
         p.sites = "Ti1 Ti 0.0 0.0 0.0 1.0 0.0\n";
-    }, "Error reading charges.");
+    }, "Error reading charges: no oxidation number for Ti1.");
     add("type symbol without charge, not in the atom-type loop", [](CifParts& p) {
         p.types = TypeLoop;
         p.sites = "Ti1 Ti4+ 0.0 0.0 0.0 1.0\nF1 F 0.5 0.5 0.5 1.0\n";
-    }, "Error reading charges.");
+    }, "Error reading charges: no oxidation number for F1.");
     add("digits of a label are no charge", [](CifParts& p) {
         p.siteHeader = "loop_\n_atom_site_label\n_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n";
         p.sites = "Al1 0.0 0.0 0.0\nO5 0.5 0.5 0.5\n";
-    }, "Error reading charges.");
+    }, "Error reading charges: no oxidation number for Al1, O5.");
     add("a symbol that names no space group", [](CifParts& p) { p.spacegroup = "_symmetry_space_group_name_H-M 'Q 9'\n"; },
         "No symmetry operators found.");
     add("no anion", [](CifParts& p) { p.sites = "Ti1 Ti4+ 0.0 0.0 0.0 1.0\nZr1 Zr4+ 0.5 0.5 0.5 1.0\n"; },
@@ -517,6 +521,9 @@ TEST(CifReader, ElementsFromLabels)
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"NA1", "Na"}, {"MgM1", "Mg"}, {"OW1", "O"}, {"Ca2a", "Ca"}, {"Si", "Si"}, {"O", "O"},
         {"ohx", "O"},  {"Xx1", ""},    {"1O", ""},   {"", ""},      {"cl3", "Cl"},
+        // Water, deuterium; dummy atoms and tetrahedral sites name no element.
+        {"Ow2", "O"},  {"Wat5", "O"},  {"WAT1", "O"}, {"HW1", "H"},  {"W1", "W"}, {"D1", "H"},
+        {"DW2", "H"},  {"Du1", ""},    {"T1", ""},
     };
     for (const auto& [label, element] : cases) EXPECT_EQ(ElementFromLabel(label), element) << label;
 }

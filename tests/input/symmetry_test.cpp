@@ -5,8 +5,10 @@
 #include <cmath>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <set>
 
+#include "calc/driver.hpp"
 #include "model/number_text.hpp"
 #include "model/text_helpers.hpp"
 #include "support/cif_fixture.hpp"
@@ -146,12 +148,14 @@ TEST(SymmetryExpansion, GeneratedRows)
           "4|*Ti1|1.000.Ti|4.000|3|0.00000|0.00000|0.66663|1.000|Ti 4 1.000|-x+y,-x,z+1/3|Ti",
           "5|*O1|1.000.O|-2.000|3|0.00000|0.12345|0.66667|1.000|O  -2 1.000|-y,x-y,z+2/3|O",
           "6|*O1|1.000.O|-2.000|3|0.87655|0.87655|0.33333|1.000|O  -2 1.000|-x+y,-x,z+1/3|O"}},
-        {"with 4 decimals 0.99997 is written 0.0000", "P 3",
-         "'x,y,z'\n'-y,x-y,z+2/3'\n", "Ti1 Ti4+ 0.5 0.5 0.3333 1.0\nO1 O2- 0.0 0.0 0.0 1.0\n",
-         {"1|Ti1|1.000.Ti|4.000|2|0.5|0.5|0.3333|1.000|Ti 4 1.000||Ti",
-          "2|O1|1.000.O|-2.000|2|0.0|0.0|0.0|1.000|O  -2 1.000||O",
-          "3|*Ti1|1.000.Ti|4.000|2|0.5000|0.0000|0.0000|1.000|Ti 4 1.000|-y,x-y,z+2/3|Ti",
-          "4|*O1|1.000.O|-2.000|2|0.0000|0.0000|0.6667|1.000|O  -2 1.000|-y,x-y,z+2/3|O"}},
+        {"with 4 decimals 0.99997 is written 0.0000", "P 32",
+         "'x,y,z'\n'-y,x-y,z+2/3'\n'-x+y,-x,z+1/3'\n", "Ti1 Ti4+ 0.5 0.5 0.3333 1.0\nO1 O2- 0.0 0.0 0.0 1.0\n",
+         {"1|Ti1|1.000.Ti|4.000|3|0.5|0.5|0.3333|1.000|Ti 4 1.000||Ti",
+          "2|O1|1.000.O|-2.000|3|0.0|0.0|0.0|1.000|O  -2 1.000||O",
+          "3|*Ti1|1.000.Ti|4.000|3|0.5000|0.0000|0.0000|1.000|Ti 4 1.000|-y,x-y,z+2/3|Ti",
+          "4|*Ti1|1.000.Ti|4.000|3|0.0000|0.5000|0.6666|1.000|Ti 4 1.000|-x+y,-x,z+1/3|Ti",
+          "5|*O1|1.000.O|-2.000|3|0.0000|0.0000|0.6667|1.000|O  -2 1.000|-y,x-y,z+2/3|O",
+          "6|*O1|1.000.O|-2.000|3|0.0000|0.0000|0.3333|1.000|O  -2 1.000|-x+y,-x,z+1/3|O"}},
         {"a generated cation on an anion site is dropped, a generated anion on a cation site kept", "P -1",
          "'x,y,z'\n'-x,-y,-z'\n", "Ti1 Ti4+ 0.1 0.1 0.1 1.0\nO1 O2- 0.9 0.9 0.9 1.0\n",
          {"1|Ti1|1.000.Ti|4.000|1|0.1|0.1|0.1|1.000|Ti 4 1.000||Ti",
@@ -171,6 +175,117 @@ TEST(SymmetryExpansion, GeneratedRows)
           "3|*Mg1-Fe1|0.500.Mg:0.500.Fe|2.000|2|0.9|0.8|0.7|1.000|Mg 2 0.500,Fe 2 0.500|-x,-y,-z|Fe-Mg"}},
     };
     for (const auto& c : cases) CheckExpansion(c);
+}
+
+// Structures given with few decimals under operators of thirds: calcite
+// and CdCl2 as 0, 0.25 ... on hexagonal axes of R -3 c and R -3 m.
+CifParts Calcite()
+{
+    CifParts p;
+    p.cell = "_cell_length_a 4.988\n_cell_length_b 4.988\n_cell_length_c 17.061\n"
+             "_cell_angle_alpha 90\n_cell_angle_beta 90\n_cell_angle_gamma 120\n";
+    p.spacegroup = "_symmetry_space_group_name_H-M 'R -3 c'\n";
+    p.sites = "Ca1 Ca2+ 0.00000 0.00000 0.00000 1.0\nC1 C4+ 0.00000 0.00000 0.25000 1.0\n"
+              "O1 O2- 0.25000 0.00000 0.25000 1.0\n";
+    return p;
+}
+
+CifParts CadmiumChloride()
+{
+    CifParts p;
+    p.cell = "_cell_length_a 3.846\n_cell_length_b 3.846\n_cell_length_c 17.479\n"
+             "_cell_angle_alpha 90\n_cell_angle_beta 90\n_cell_angle_gamma 120\n";
+    p.spacegroup = "_symmetry_space_group_name_H-M 'R -3 m'\n";
+    p.sites = "Cd1 Cd2+ 0 0 0 1.0\nCl1 Cl1- 0 0 0.25 1.0\n";
+    return p;
+}
+
+// Every generated coordinate lies within 0.00005 of the operator applied to
+// its site; the decimals stay those of the structure where that suffices,
+// and are otherwise the fewest that write every image exactly, at most 7.
+TEST(SymmetryExpansion, ImagesAreAsPreciseAsTheStructure)
+{
+    CifParts fourfold;  // quarter translations of a site given with one decimal
+    fourfold.spacegroup = "_symmetry_space_group_name_H-M 'P 41'\n";
+    fourfold.operators = "loop_\n_symmetry_equiv_pos_as_xyz\n'x,y,z'\n'-y,x,z+1/4'\n'-x,-y,z+1/2'\n'y,-x,z+3/4'\n\n";
+    fourfold.sites = "Ti1 Ti4+ 0.1 0.2 0.5 1.0\nO1 O2- 0.3 0.2 0.1 1.0\n";
+    CifParts thirds;  // thirds from four decimals: 0.6667 is close enough
+    thirds.spacegroup = "_symmetry_space_group_name_H-M 'P 32'\n";
+    thirds.operators = "loop_\n_symmetry_equiv_pos_as_xyz\n'x,y,z'\n'-y,x-y,z+2/3'\n'-x+y,-x,z+1/3'\n\n";
+    thirds.sites = "Ti1 Ti4+ 0.1 0.2 0.1234 1.0\nO1 O2- 0.5 0.5 0.5 1.0\n";
+    struct Case {
+        const char* name;
+        CifParts parts;
+        int decimals;
+        std::vector<std::string> multiplicities;
+    };
+    const std::vector<Case> cases = {
+        {"calcite: thirds from two decimals", Calcite(), 7, {"6", "6", "18"}},
+        {"CdCl2: thirds from one decimal", CadmiumChloride(), 7, {"3", "6"}},
+        {"quarters from one decimal are exact with two", fourfold, 2, {"4", "4"}},
+        {"thirds from four decimals keep four", thirds, 4, {"3", "3"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Model m;
+        ASSERT_EQ(Read(m, c.parts.Text()), "");
+        EXPECT_EQ(Decimals(m), c.decimals);
+        const int asym = m.AClength + m.AAlength;
+        std::map<std::string, int> parentRow;
+        std::vector<std::string> multiplicities;
+        for (int r = 1; r <= asym; ++r) {
+            parentRow[m.SG1.Cell(1, r)] = r;
+            multiplicities.push_back(m.SG1.Cell(4, r));
+        }
+        EXPECT_EQ(multiplicities, c.multiplicities);
+        ASSERT_GT(m.SG1.RowCount() - 1, asym);
+        for (int r = asym + 1; r < m.SG1.RowCount(); ++r) {
+            const int parent = parentRow.at(Star(m.SG1.Cell(1, r)));
+            const long double xyz[3] = {xStrToFloat(m.SG1.Cell(5, parent)), xStrToFloat(m.SG1.Cell(6, parent)),
+                                        xStrToFloat(m.SG1.Cell(7, parent))};
+            for (int k = 0; k < 3; ++k) {
+                const std::string& text = m.SG1.Cell(5 + k, r);
+                EXPECT_EQ(CoordDecimals(text), c.decimals) << "row " << r;
+                EXPECT_LE(CellDistance(xStrToFloat(text), ApplyLinear(GetCol(',', m.SG1.Cell(10, r), k), xyz)), 0.00005L)
+                    << "row " << r << " " << text;
+            }
+        }
+    }
+}
+
+// With the images in place, calcite's Ca and CdCl2's Cd have their six
+// equal bonds (2.3769 and 2.6556 A, computed by hand from the cells), and
+// Ca its bond valence sum: 6 exp((1.967 - 2.3769)/0.37) + 6 exp((1.967 -
+// 3.4453)/0.37) = 2.092 within 4 A.
+TEST(SymmetryExpansion, CentredImagesGiveEqualBonds)
+{
+    struct Case {
+        const char* name;
+        CifParts parts;
+        double bond;
+        std::optional<double> bvs;
+    };
+    const std::vector<Case> cases = {
+        {"calcite", Calcite(), 2.3769, 2.092},
+        {"CdCl2", CadmiumChloride(), 2.6556, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Model m;
+        ASSERT_EQ(Read(m, c.parts.Text()), "");
+        m.BVSParmFile = ProjectParameters();
+        RecordedMessages msg;
+        ASSERT_TRUE(Calculate(m, msg));
+        const TAtoms& cation = m.AC[1];
+        ASSERT_GE(cation.Coor, 6);
+        for (int j = 1; j <= 6; ++j) EXPECT_NEAR(static_cast<double>(cation.Dist[j]), c.bond, 0.00005) << j;
+        if (cation.Coor > 6) {
+            EXPECT_GT(static_cast<double>(cation.Dist[7]), c.bond + 0.5);
+        }
+        if (c.bvs) {
+            EXPECT_NEAR(static_cast<double>(cation.BVS), *c.bvs, 0.0005);
+        }
+    }
 }
 
 TEST(SymmetryExpansion, RecordsOfSitesAndCopies)

@@ -189,7 +189,8 @@ std::vector<std::string> Legend(int rule, bool cations)
     const std::vector<std::string> qa = {"  QA       - Charge received by anions",
                                          "  qA       - Oxidation number of anions"};
     return Join({{RuleLine(rule), "  Charge contributions: ()<0.1; []<0.01", "  CN       - Coordination number",
-                  "  ECoN     - Effective coordination number", "  EDEV     - Deviation of ECoN from CNR"},
+                  "  ECoN     - Effective coordination number",
+                  "  EDEV     - Deviation of ECoN from CNR (CNR: bonds of weight > 0.001)"},
                  cations ? qx : qa,
                  cations ? qa : qx,
                  {"  BVS      - Bond valence sum",

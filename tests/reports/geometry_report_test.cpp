@@ -267,7 +267,7 @@ std::vector<std::string> Legend(const std::string& R, bool centroid)
                           "  IPVol      - Volume of ideal coordination polyhedron",
                           "  PDist      - Polyhedron volume distortion",
                           "  ΔR         - Distortion indexes - (Ba)ur, (Br)own",
-                          "  EDEV       - Deviation of ECoN from CNR"})
+                          "  EDEV       - Deviation of ECoN from CNR (CNR: bonds of weight > 0.001)"})
         L.push_back(s);
     L.push_back("  " + R + "  ");
     return L;

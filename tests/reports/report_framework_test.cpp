@@ -178,7 +178,7 @@ TEST(ReportFramework, GeometryLegendCentroidLinesOnlyInDetailedLists)
         "  IPVol      - Volume of ideal coordination polyhedron",
         "  PDist      - Polyhedron volume distortion",
         "  ΔR         - Distortion indexes - (Ba)ur, (Br)own",
-        "  EDEV       - Deviation of ECoN from CNR",
+        "  EDEV       - Deviation of ECoN from CNR (CNR: bonds of weight > 0.001)",
         "  ----  ",
     };
     auto summary = detailed;

@@ -128,6 +128,40 @@ TEST(StructureJson, FiguresAbsentOrNotFiniteAreNull)
     EXPECT_FALSE(SideJson(m, Side::Cation, false)["polyhedra"][0].contains("geometry"));
 }
 
+// The ideal volume and the volume distortion measured against it exist only
+// where the shape has an ideal volume; the model leaves 0 elsewhere.
+TEST(StructureJson, IdealVolumeOnlyWhereTheShapeHasOne)
+{
+    struct Case {
+        const char* what;
+        int coordination;
+        const char* shape;
+        long double idealVolume, distortion;
+        Json expectedVolume, expectedDistortion;
+    };
+    const std::vector<Case> cases = {
+        {"octahedron", 6, "octahedron", 10.5L, 0.25L, 10.5, 0.25},
+        {"no named shape, the ideal volume of its CN", 10, "n/a", 8.5L, 0.5L, 8.5, 0.5},
+        {"a shape in exact agreement", 4, "tetrahedron", 2.5L, 0, 2.5, 0.0},
+        {"trigonal planar", 3, "trigonal planar", 0, 0, nullptr, nullptr},
+        {"square planar", 4, "square planar", 0, 0, nullptr, nullptr},
+        {"thirteen ligands", 13, "", 0, 0, nullptr, nullptr},
+        {"two ligands", 2, "dumb-bell", 0, 0, nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Model m = TwoSiteModel();
+        TAtoms& a = m.AC[1];
+        a.Coor = c.coordination;
+        a.IdealPolyhedron = c.shape;
+        a.IdealPolVolume = c.idealVolume;
+        a.IdealPolDistortion = c.distortion;
+        const Json geometry = SideJson(m, Side::Cation, true)["polyhedra"][0]["geometry"];
+        EXPECT_EQ(geometry["ideal_volume"], c.expectedVolume);
+        EXPECT_EQ(geometry["volume_distortion"], c.expectedDistortion);
+    }
+}
+
 TEST(StructureJson, SitesCarryTheFileOxidationNumberAndEverySpecies)
 {
     const Json sites = StructureJson(TwoSiteModel())["sites"];

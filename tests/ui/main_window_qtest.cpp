@@ -237,6 +237,7 @@ private slots:
     void messagesEndCommandsAndLeaveTheWindowUsable();
     void severalStructuresAskWhichToOpen();
     void oxidationNumbersAssignedAndTypedOver();
+    void oxidationNumbersTypedWhereNoneCanBeAssigned();
     void settingsAboutAndQuit();
     void sequencesTheStateTableAllowsNeverCrash();
     void sectionSearchSkipsSixCharacters();
@@ -792,6 +793,10 @@ void MainWindowTest::oxidationNumbersAssignedAndTypedOver()
     Session s;
     QVERIFY(s.Open(salt));
     QCOMPARE(s.dialogs.messages, QStringList{"Oxidation numbers assigned from bond valences: Na1 1, Cl1 -1"});
+    // The report keeps what was assigned.
+    s.Click("CalculateButton");
+    QVERIFY(s.PaneText().find("\n  Oxidation numbers assigned from bond valences: Na1 1, Cl1 -1\n") !=
+            std::string::npos);
     auto* grid = s.Find<QTableWidget>("SG2");
     QCOMPARE(grid->item(1, 3)->text().trimmed(), QStringLiteral("-1.000"));
     QVERIFY(grid->item(1, 3)->flags() & Qt::ItemIsEditable);
@@ -805,14 +810,62 @@ void MainWindowTest::oxidationNumbersAssignedAndTypedOver()
     QCOMPARE(s.M().SG1.Cell(9, 1), std::string("Na 1 1.000"));
 
     // Refused with the reader's message; the table shows the numbers again.
-    for (const QString& typed : {QStringLiteral("0"), QStringLiteral("abc")}) {
+    // The cell takes numbers as --ox does: no exponents, at most two digits
+    // before the point.
+    for (const QString& typed : {QStringLiteral("0"), QStringLiteral("abc"), QStringLiteral("-1e0"),
+                                 QStringLiteral("-100")}) {
         s.dialogs.messages.clear();
         grid->item(1, 3)->setText(typed);
         QCOMPARE(s.dialogs.messages, QStringList{"Error reading charges."});
         QCOMPARE(grid->item(1, 3)->text().trimmed(), QStringLiteral("-1.000"));
     }
+
+    // Decimals give the mean number of a mixed-valence site (with Cl1 set,
+    // nothing is left to assign).
+    s.dialogs.messages.clear();
+    grid->item(1, 3)->setText(QStringLiteral("-1"));
+    grid->item(0, 3)->setText(QStringLiteral("1.5"));
+    QCOMPARE(s.dialogs.messages, QStringList{});
+    QCOMPARE(s.M().SG1.Cell(9, 1), std::string("Na 1.5 1.000"));
+    QCOMPARE(grid->item(0, 3)->text().trimmed(), QStringLiteral("1.500"));
     s.Click("CalculateButton");
     QVERIFY(s.M().Calculated);
+    QCOMPARE(s.dialogs.messages, QStringList{"Bond-valence parameters estimated for: Na1.5+ Cl1- (from the Na1+ entry)"});
+    QVERIFY(s.PaneText().find("\n  Bond-valence parameters estimated for: Na1.5+ Cl1- (from the Na1+ entry)\n") !=
+            std::string::npos);
+    QVERIFY(s.PaneText().find("assigned from bond valences") == std::string::npos);
+}
+
+// A file with no numbers and none to assign (an alloy) still shows its
+// table; the numbers are typed in, and only then can it be calculated.
+void MainWindowTest::oxidationNumbersTypedWhereNoneCanBeAssigned()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString alloy = dir.filePath(QStringLiteral("alloy.cif"));
+    std::ofstream(alloy.toStdString()) << "data_alloy\n_cell_length_a 3.75\n_cell_length_b 3.75\n_cell_length_c 3.75\n"
+                                          "_symmetry_space_group_name_H-M 'P m -3 m'\n"
+                                          "loop_\n_atom_site_label\n_atom_site_fract_x\n_atom_site_fract_y\n"
+                                          "_atom_site_fract_z\nCu1 0 0 0\nAu1 0.5 0.5 0.5\n";
+    Session s;
+    QVERIFY(s.Open(alloy));
+    QCOMPARE(s.dialogs.messages,
+             QStringList{"No oxidation numbers in the file, and none could be assigned from bond valences. Type them "
+                         "into the Oxidation nr. column of the atom table."});
+    QVERIFY(!s.Button("CalculateButton")->isEnabled());
+    auto* grid = s.Find<QTableWidget>("SG2");
+    QCOMPARE(grid->item(0, 3)->text().trimmed(), QStringLiteral("0.000"));
+
+    s.dialogs.messages.clear();
+    grid->item(0, 3)->setText(QStringLiteral("1"));
+    QCOMPARE(s.dialogs.messages,
+             QStringList{"No oxidation numbers in the file, and none could be assigned from bond valences. Still "
+                         "without one: Au1. Type them into the Oxidation nr. column of the atom table."});
+    QVERIFY(!s.Button("CalculateButton")->isEnabled());
+    s.dialogs.messages.clear();
+    grid->item(1, 3)->setText(QStringLiteral("-1"));
+    QCOMPARE(s.dialogs.messages, QStringList{});
+    QVERIFY(s.Button("CalculateButton")->isEnabled());
 }
 
 void MainWindowTest::settingsAboutAndQuit()

@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -133,6 +134,7 @@ private slots:
     void okChecksTheFieldsInOrder();
     void okBoundsAndValuesStoredBeforeTheirChecks();
     void okTakesEverySettingOver();
+    void okRefusesLimitsOutOfRange();
     void clicksOfTheChoices();
     void excludeOnOpeningLocksTheThresholdChoice();
     void defaultLengthsFillTheTableOncePerStructure();
@@ -282,6 +284,11 @@ void SettingsDialogTest::okBoundsAndValuesStoredBeforeTheirChecks()
     } rows[] = {
         {"MaxGlobalEdit", "5.0", "", &Model::MaxR, 5.0},
         {"MaxGlobalEdit", "5.01", "Maximum coordination radius too high.", &Model::MaxR, 5.01},
+        {"MaxGlobalEdit", "0", "Maximum coordination radius too low.", &Model::MaxR, 0.0},
+        {"MaxGlobalEdit", "-1", "Maximum coordination radius too low.", &Model::MaxR, -1.0},
+        {"HydrogenRadiusEdit", "5.0", "", &Model::MaxH, 5.0},
+        {"HydrogenRadiusEdit", "-1", "Hydrogen coordination radius too low.", &Model::MaxH, -1.0},
+        {"HydrogenRadiusEdit", "5.5", "Hydrogen coordination radius too high.", &Model::MaxH, 5.5},
         {"MinDihEdit", "150", "", &Model::MinDih, 150.0},
         {"MinDihEdit", "180", "", &Model::MinDih, 180.0},
         {"MinDihEdit", "149.9", "Invalid minimum dihedral angle (150-180°)", &Model::MinDih, 149.9},
@@ -293,6 +300,7 @@ void SettingsDialogTest::okBoundsAndValuesStoredBeforeTheirChecks()
     };
     for (const auto& row : rows) {
         s.m.MaxR = 4.0;
+        s.m.MaxH = 2.0;
         s.m.MinDih = 170.0;
         s.m.MaxSDist = 0.8;
         s.dialogs.messages.clear();
@@ -305,6 +313,39 @@ void SettingsDialogTest::okBoundsAndValuesStoredBeforeTheirChecks()
         // A refused value was stored as it was read, and Cancel keeps it.
         if (refused) d.Cancel();
         QVERIFY2(qFuzzyCompare(s.m.*row.setting, row.stored), row.text);
+    }
+}
+
+// The ranges of kavrin-cli, with its messages: each field set out of range
+// on a dialog that is otherwise valid.
+void SettingsDialogTest::okRefusesLimitsOutOfRange()
+{
+    Loaded s(Example("rutile.cif"));
+    const struct {
+        const char* message;
+        std::function<void(Shown&)> set;
+    } rows[] = {
+        {"Invalid maximum ΔDj difference (above 0)",
+         [](Shown& d) { d.EndIteration(0)->click(), d.Set("HeteroThresholdEdit", "0"); }},
+        {"Invalid MAPD improvement value (above 0, at most 100 %)",
+         [](Shown& d) { d.EndIteration(1)->click(), d.Set("MAPDImprovEdit", "100.5"); }},
+        {"Invalid custom zone axis",
+         [](Shown& d) {
+             if (!d.Check("OpposingBondsCB")->isChecked()) d.Check("OpposingBondsCB")->click();
+             d.Zone(1)->click();
+             for (const char* edit : {"ZoneuEdit", "ZonevEdit", "ZoneWEdit"}) d.Set(edit, "0");
+         }},
+        {"Invalid Ti : O bond length.",
+         [](Shown& d) { d.Grid()->item(0, 1)->setText(U("-2.0")); }},
+    };
+    for (const auto& row : rows) {
+        s.dialogs.messages.clear();
+        Shown d(s);
+        row.set(d);
+        d.Ok();
+        QVERIFY2(s.dialogs.messages == QStringList{U(row.message)}, row.message);
+        QVERIFY(!d.Accepted());
+        d.Cancel();
     }
 }
 
@@ -535,15 +576,17 @@ void SettingsDialogTest::polyhedronThresholdsRunTheEditor()
         QVERIFY(d.Threshold(2)->isChecked());
     }
 
-    // A radius that is no number ends the click before the editor opens.
-    s.m.ThresOption = 0;
-    s.dialogs.modal.clear();
-    s.dialogs.messages.clear();
-    {
+    // A radius that OK would refuse ends the click before the editor opens,
+    // with OK's message.
+    for (const auto& [text, message] : {std::pair{"4,0", "Invalid Maximum coordination radius."},
+                                        std::pair{"-1", "Maximum coordination radius too low."}}) {
+        s.m.ThresOption = 0;
+        s.dialogs.modal.clear();
+        s.dialogs.messages.clear();
         Shown d(s);
-        d.Set("MaxGlobalEdit", "4,0");
+        d.Set("MaxGlobalEdit", text);
         d.Threshold(2)->click();
-        QCOMPARE(s.dialogs.messages, QStringList{U("'4,0' is not a valid floating point value")});
+        QCOMPARE(s.dialogs.messages, QStringList{U(message)});
         QVERIFY(s.dialogs.modal.isEmpty());
     }
 }
