@@ -37,8 +37,8 @@ option_sets=(
 )
 
 run_one() {  # cli outdir cif name|options
-  local cli=$1 out=$2 cif=$3 spec=$4
-  local name=${spec%%|*} opts=${spec#*|}
+  local cli=$1 out=$2 cif=$3 option_set=$4
+  local name=${option_set%%|*} opts=${option_set#*|}
   local base
   base=$(basename "$cif" .cif)
   # shellcheck disable=SC2086
@@ -56,7 +56,7 @@ run)
     cifs=("$here"/../shared/data/cif/*.cif "$here"/examples/*.cif "$here"/tests/data/*.cif)
   fi
   for cif in "${cifs[@]}"; do
-    for spec in "${option_sets[@]}"; do printf '%s\0%s\0' "$cif" "$spec"; done
+    for option_set in "${option_sets[@]}"; do printf '%s\0%s\0' "$cif" "$option_set"; done
   done | xargs -0 -n 2 -P "${JOBS:-2}" bash -c 'run_one "$0" "$1" "$2" "$3"' "$cli" "$out"
   # Report files as --out writes them, headers included.
   for cif in "${cifs[@]}"; do

@@ -26,15 +26,6 @@ bool IsAssigned(const std::vector<std::string>& assigned, const std::string& lab
     return false;
 }
 
-// "2", "-2", "2.5": the number as the user would write it.
-std::string NumberText(extended v)
-{
-    std::string t = FF("0.00", v);
-    while (t.back() == '0') t.pop_back();
-    if (t.back() == '.') t.pop_back();
-    return t == "-0" ? "0" : t;
-}
-
 struct SiteFit {
     std::string label;
     extended number = 0;  // signed
@@ -75,8 +66,8 @@ void WarnOnPoorAssignmentFit(Model& m, Messages& msg)
     std::string text = "The oxidation numbers assigned from bond valences fit badly (GII " + FF("0.000", m.GII) +
                        " v.u.): ";
     for (std::size_t i = 0; i < poor.size(); ++i)
-        text += (i ? ", " : "") + poor[i].label + " " + NumberText(poor[i].number) + " has a bond valence sum of " +
-                FF("0.00", poor[i].sum);
+        text += (i ? ", " : "") + poor[i].label + " " + xFloatToStr(FixedValue("0.00", poor[i].number)) +
+                " has a bond valence sum of " + FF("0.00", poor[i].sum);
     text += ".";
     if (text == m.ShownAssignmentFit) return;
     m.ShownAssignmentFit = text;

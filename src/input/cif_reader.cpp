@@ -1101,16 +1101,22 @@ std::string LabelList(const std::vector<std::string>& labels)
     return text;
 }
 
-// Why the numbers are missing, the sites that lack one when others have
-// theirs, and how the front end lets the user give them.
+// A message on missing numbers, followed by how the front end lets the
+// user give them.
+std::string WithHint(const std::string& text, const ReadOptions& options)
+{
+    return options.missingNumbersHint.empty() ? text : text + " " + options.missingNumbersHint;
+}
+
+// Why the numbers are missing, and the sites that lack one when others
+// have theirs.
 std::string MissingNumbersMessage(const std::string& why, const std::vector<SiteRowData>& rows,
                                   const ReadOptions& options)
 {
     const std::vector<std::string> lacking = SitesWithoutNumber(rows);
     std::string text = why;
     if (lacking.size() < rows.size()) text += " Still without one: " + LabelList(lacking) + ".";
-    if (!options.missingNumbersHint.empty()) text += " " + options.missingNumbersHint;
-    return text;
+    return WithHint(text, options);
 }
 
 // Sites without a number get one from bond valences, the others keep theirs;
@@ -1457,16 +1463,16 @@ void CifFile::Read(Model& m, std::size_t k, Messages& msg, const ReadOptions& op
         for (const SiteRowData& r : rows) d.sites.push_back(r.site);
         numbered = AssignMissingOxidationNumbers(m, d, rows, msg, options);
     }
-    if (numbered && !SitesWithoutNumber(rows).empty()) {
-        const std::string why = "Error reading charges: no oxidation number for " + LabelList(SitesWithoutNumber(rows)) + ".";
-        const std::string text = why + (options.missingNumbersHint.empty() ? "" : " " + options.missingNumbersHint);
+    const std::vector<std::string> lacking = SitesWithoutNumber(rows);
+    if (numbered && !lacking.empty()) {
+        const std::string text = WithHint("Error reading charges: no oxidation number for " + LabelList(lacking) + ".", options);
         if (!options.oxidationNumbersOptional) Fail(text);
         msg.Show(text);
         numbered = false;
     }
     if (!numbered) {
         // The sites without a number stand in the table with charge 0.
-        m.SitesWithoutOxidationNumber = SitesWithoutNumber(rows);
+        m.SitesWithoutOxidationNumber = lacking;
         for (SiteRowData& r : rows)
             if (!r.site.oxidationNumber) r.site.oxidationNumber = 0, r.site.oxidationText = "0.0";
     } else {

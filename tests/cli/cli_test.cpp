@@ -18,58 +18,16 @@
 #include "model/number_text.hpp"
 #include "reports/sites_table.hpp"
 #include "support/cif_fixture.hpp"
+#include "support/cli_run.hpp"
 
 namespace kavrin::test {
 namespace {
 
 namespace fs = std::filesystem;
 
-struct CliRun {
-    int status = -1;
-    std::string out, err;
-};
-
-std::string Slurp(const fs::path& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-class Cli : public ::testing::Test {
+class Cli : public CliTest {
 protected:
-    void SetUp() override
-    {
-        dir_ = fs::temp_directory_path() /
-               ("kavrin-cli-test-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
-    fs::path Write(const std::string& name, const std::string& text)
-    {
-        std::ofstream(dir_ / name, std::ios::binary) << text;
-        return dir_ / name;
-    }
-
-    CliRun RunCli(const std::string& args)
-    {
-        const fs::path out = dir_ / "stdout.txt", err = dir_ / "stderr.txt";
-        const std::string cmd = std::string("'") + KAVRIN_CLI + "' " + args + " >'" + out.string() + "' 2>'" +
-                                err.string() + "' </dev/null";
-        CliRun r;
-        int raw = std::system(cmd.c_str());
-        r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        r.out = Slurp(out);
-        r.err = Slurp(err);
-        fs::remove(out);
-        fs::remove(err);
-        return r;
-    }
-
-    fs::path dir_;
+    Cli() : CliTest("kavrin-cli-test-") {}
 };
 
 TEST_F(Cli, TablePrintsEveryRowAsTabSeparatedCells)
@@ -342,16 +300,23 @@ TEST_F(Cli, SitesTableOverAllStructures)
     EXPECT_EQ(CsvField("plain"), "plain");
 }
 
-// Oxidation numbers the file does not give: assigned from bond valences,
-// set by hand, or refused.
-TEST_F(Cli, OxidationNumbersAssignedOrSetByHand)
+// Rock salt with cell edge a (Å), its sites without oxidation numbers.
+CifParts RockSaltWithoutNumbers(const std::string& a)
 {
     CifParts salt;
-    salt.cell = "_cell_length_a 5.64\n_cell_length_b 5.64\n_cell_length_c 5.64\n";
+    salt.cell = "_cell_length_a " + a + "\n_cell_length_b " + a + "\n_cell_length_c " + a + "\n";
     salt.spacegroup = "_symmetry_space_group_name_H-M 'F m -3 m'\n";
     salt.siteHeader = "loop_\n_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n_atom_site_fract_y\n"
                       "_atom_site_fract_z\n";
     salt.sites = "Na1 Na 0.0 0.0 0.0\nCl1 Cl 0.5 0.5 0.5\n";
+    return salt;
+}
+
+// Oxidation numbers the file does not give: assigned from bond valences,
+// set by hand, or refused.
+TEST_F(Cli, OxidationNumbersAssignedOrSetByHand)
+{
+    CifParts salt = RockSaltWithoutNumbers("5.64");
     CifParts copper = salt;
     copper.sites = "Cu1 Cu 0.0 0.0 0.0\n";
     const std::string s = "'" + Write("salt.cif", salt.Text()).string() + "'";
@@ -408,16 +373,11 @@ TEST_F(Cli, OxidationNumbersAssignedOrSetByHand)
 // numbers are the user's business.
 TEST_F(Cli, PoorlyFittingAssignmentIsTold)
 {
-    CifParts squeezed;  // rock salt at 4.9 Å instead of 5.64: Na sums about 2.7
-    squeezed.cell = "_cell_length_a 4.9\n_cell_length_b 4.9\n_cell_length_c 4.9\n";
-    squeezed.spacegroup = "_symmetry_space_group_name_H-M 'F m -3 m'\n";
-    squeezed.siteHeader = "loop_\n_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n_atom_site_fract_y\n"
-                          "_atom_site_fract_z\n";
-    squeezed.sites = "Na1 Na 0.0 0.0 0.0\nCl1 Cl 0.5 0.5 0.5\n";
+    // Rock salt at 4.9 Å instead of 5.64: Na sums about 2.7.
+    CifParts squeezed = RockSaltWithoutNumbers("4.9");
     CifParts given = squeezed;
     given.sites = "Na1 Na1+ 0.0 0.0 0.0\nCl1 Cl1- 0.5 0.5 0.5\n";
-    CifParts sound = squeezed;
-    sound.cell = "_cell_length_a 5.64\n_cell_length_b 5.64\n_cell_length_c 5.64\n";
+    CifParts sound = RockSaltWithoutNumbers("5.64");
     const std::string warning = "The oxidation numbers assigned from bond valences fit badly (GII ";
     const std::string poor = "'" + Write("squeezed.cif", squeezed.Text()).string() + "'";
 
@@ -445,12 +405,7 @@ TEST_F(Cli, PoorlyFittingAssignmentIsTold)
 // no numbers: --ox or the assignment gives them.
 TEST_F(Cli, OxidationNumbersOverSeveralFiles)
 {
-    CifParts salt;
-    salt.cell = "_cell_length_a 5.64\n_cell_length_b 5.64\n_cell_length_c 5.64\n";
-    salt.spacegroup = "_symmetry_space_group_name_H-M 'F m -3 m'\n";
-    salt.siteHeader = "loop_\n_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n_atom_site_fract_y\n"
-                      "_atom_site_fract_z\n";
-    salt.sites = "Na1 Na 0.0 0.0 0.0\nCl1 Cl 0.5 0.5 0.5\n";
+    CifParts salt = RockSaltWithoutNumbers("5.64");
     CifParts periclase = salt;
     periclase.cell = "_cell_length_a 4.211\n_cell_length_b 4.211\n_cell_length_c 4.211\n";
     periclase.sites = "Mg1 Mg 0.0 0.0 0.0\nO1 O 0.5 0.5 0.5\n";

@@ -10,18 +10,12 @@
 #include <sstream>
 #include <string>
 
+#include "support/cli_run.hpp"
+
 namespace kavrin::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string Slurp(const fs::path& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 std::string HelpText()
 {

@@ -15,57 +15,22 @@
 #include <nlohmann/json.hpp>
 
 #include "support/cif_fixture.hpp"
+#include "support/cli_run.hpp"
 
 namespace kavrin::test {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string Slurp(const fs::path& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-class MixedValenceCli : public ::testing::Test {
+class MixedValenceCli : public CliTest {
 protected:
-    struct Run {
-        int status = -1;
-        std::string out, err;
-    };
-
-    void SetUp() override
-    {
-        dir_ = fs::temp_directory_path() /
-               ("kavrin-mixed-valence-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
+    MixedValenceCli() : CliTest("kavrin-mixed-valence-") {}
 
     // The file's path, quoted for the shell.
-    std::string Write(const std::string& name, const std::string& text)
+    std::string WriteQuoted(const std::string& name, const std::string& text)
     {
-        std::ofstream(dir_ / name, std::ios::binary) << text;
-        return "'" + (dir_ / name).string() + "'";
+        return "'" + Write(name, text).string() + "'";
     }
-
-    Run RunCli(const std::string& args)
-    {
-        const fs::path out = dir_ / "stdout.txt", err = dir_ / "stderr.txt";
-        const std::string cmd = std::string("'") + KAVRIN_CLI + "' " + args + " >'" + out.string() + "' 2>'" +
-                                err.string() + "' </dev/null";
-        const int raw = std::system(cmd.c_str());
-        Run r;
-        r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        r.out = Slurp(out);
-        r.err = Slurp(err);
-        return r;
-    }
-
-    fs::path dir_;
 };
 
 // Wüstite-like FeO, rock salt with a = 4.30 Å: six Fe-O bonds of 2.15 Å.
@@ -91,7 +56,7 @@ CifParts Salt()
 
 TEST_F(MixedValenceCli, OxTakesNumbersWithDecimals)
 {
-    const std::string feo = Write("feo.cif", Wuestite().Text());
+    const std::string feo = WriteQuoted("feo.cif", Wuestite().Text());
     const std::string usage = "kavrin-cli: --ox takes LABEL_OR_ELEMENT=N[,...] with N a number other than 0, not '";
     struct Case {
         std::string ox;
@@ -106,7 +71,7 @@ TEST_F(MixedValenceCli, OxTakesNumbersWithDecimals)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.ox);
-        const Run r = RunCli("--table --ox " + c.ox + " " + feo);
+        const CliRun r = RunCli("--table --ox " + c.ox + " " + feo);
         EXPECT_EQ(r.status, c.status);
         if (c.status != 0) {
             EXPECT_EQ(r.err.substr(0, usage.size()), usage);
@@ -123,14 +88,14 @@ TEST_F(MixedValenceCli, OxTakesNumbersWithDecimals)
 // 2.0544. The warning and the report's header name the pair.
 TEST_F(MixedValenceCli, InterpolatedParametersAreNamed)
 {
-    const std::string feo = Write("feo.cif", Wuestite().Text());
+    const std::string feo = WriteQuoted("feo.cif", Wuestite().Text());
     const std::string named =
         "Bond-valence parameters estimated for: Fe2.5+ O2- (interpolated between the Fe2+ and Fe3+ entries)";
-    const Run r = RunCli("--ox Fe=2.5 " + feo);
+    const CliRun r = RunCli("--ox Fe=2.5 " + feo);
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, named + "\n");
     EXPECT_NE(r.out.find("\n  " + named + "\n  \n"), std::string::npos) << r.out;
-    const Run detailed = RunCli("--detailed --ox Fe=2.5 " + feo);
+    const CliRun detailed = RunCli("--detailed --ox Fe=2.5 " + feo);
     EXPECT_NE(detailed.out.find("BVS(Fe1): 2.0544"), std::string::npos) << detailed.out;
 }
 
@@ -139,7 +104,7 @@ TEST_F(MixedValenceCli, InterpolatedParametersAreNamed)
 // everything keeps its header.
 TEST_F(MixedValenceCli, ReportsKeepWhatWasChosen)
 {
-    const std::string salt = Write("salt.cif", Salt().Text());
+    const std::string salt = WriteQuoted("salt.cif", Salt().Text());
     const std::string rutile = "'" + std::string(KAVRIN_SOURCE_DIR) + "/examples/rutile.cif'";
     const std::string assigned = "Oxidation numbers assigned from bond valences: Na1 1, Cl1 -1";
     const fs::path out = dir_ / "out";
@@ -169,12 +134,12 @@ TEST_F(MixedValenceCli, ReportsKeepWhatWasChosen)
         EXPECT_EQ(untimedLines(RunCli(c.args + " " + salt).out), report);
     }
 
-    const Run json = RunCli("--json " + salt);
+    const CliRun json = RunCli("--json " + salt);
     ASSERT_EQ(json.status, 0);
     const auto warnings = nlohmann::json::parse(json.out)["warnings"];
     EXPECT_NE(std::find(warnings.begin(), warnings.end(), assigned), warnings.end()) << warnings.dump();
 
-    const Run given = RunCli("--detailed " + rutile);
+    const CliRun given = RunCli("--detailed " + rutile);
     EXPECT_EQ(given.status, 0);
     EXPECT_EQ(given.out.find("assigned from bond valences"), std::string::npos);
     EXPECT_EQ(given.out.find("parameters estimated"), std::string::npos);

@@ -10,18 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "support/cli_run.hpp"
+
 namespace kavrin::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string Slurp(const fs::path& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 std::size_t Count(const std::string& text, const std::string& what)
 {
