@@ -53,8 +53,9 @@ if(TARGET kavrin_ui)
     kavrin_compile_options(${test_name})
     add_dependencies(${test_name} kavrin-cli)
     add_test(NAME ${test_name} COMMAND ${test_name})
+    # Settings the windows keep between sessions go to the build tree.
     set_tests_properties(${test_name} PROPERTIES
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;XDG_CONFIG_HOME=${PROJECT_BINARY_DIR}/test-config/${test_name}"
       TIMEOUT 600)
   endforeach()
   add_test(NAME kavrin_command_line COMMAND ${CMAKE_COMMAND}

@@ -261,22 +261,20 @@ int SetThresholds(const Options& opt, Model& m, Messages& msg)
 }
 
 // --svg: one picture per central atom of the side, after the geometry run
-// so the faces are those of its report. A run that ends on the face limit
-// still draws, with the ligands' hull for faces, and reports the message.
+// so the faces of a polyhedron of every ligand are those of its report. A
+// run that ends on the face limit still draws, with the ligands' hull for
+// faces, and reports the message. The pictures are those of the desktop
+// program's polyhedron view: the bonded polyhedron, or with
+// --svg-all-ligands every ligand.
 int WritePictures(const Options& opt, Model& m, Messages& msg)
 {
-    constexpr double Size = 600;
     const bool geometryRan = RunGeometry(m, msg);
     const Side side = m.ShowCations ? Side::Cation : Side::Anion;
-    const int count = side == Side::Cation ? m.AClength : m.AAlength;
+    const LigandSet ligands = opt.svgAllLigands ? LigandSet::AllInsideRadius : LigandSet::Bonded;
     std::error_code ec;
     std::filesystem::create_directories(opt.svgDir, ec);
-    for (int i = 1; i <= count; ++i) {
-        const Scene scene = PolyhedronScene(m, side, i);
-        const std::string svg = SvgPicture(ProjectScene(scene, DefaultOrientation(scene), Size, Size, true), Size, Size);
-        const std::string name = PictureFileName(m.Title, m.Records(side)[static_cast<std::size_t>(i)].Atomlabel);
-        WriteSvgFile((std::filesystem::path(opt.svgDir) / name).string(), svg);
-    }
+    for (const NamedPicture& picture : PolyhedronPictures(m, side, ligands))
+        WriteSvgFile((std::filesystem::path(opt.svgDir) / picture.fileName).string(), picture.svg);
     return geometryRan ? ExitOk : ExitMessage;
 }
 

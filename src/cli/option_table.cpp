@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "reports/polyhedron_picture.hpp"
+
 namespace kavrin::cli {
 
 namespace {
@@ -19,6 +21,9 @@ constexpr char Calculation[] = "Calculation settings";
 constexpr char Geometry[] = "Coordination geometry (with --geometry)";
 constexpr char BondValences[] = "Bond valences and oxidation numbers";
 constexpr char Information[] = "Information";
+
+// The help of --svg names what makes a bond count.
+static_assert(BondedWeight == 0.1 && FarShellRatio == 1.5);
 
 // In the order --help lists them; a heading starts where it first appears.
 constexpr OptionHelp Options[] = {
@@ -53,7 +58,10 @@ constexpr OptionHelp Options[] = {
      "-AC-D.pol, -CC-SP.csv, -AC-SP.csv"},
     {Output, "--svg", "DIR",
      "instead of a report, run the geometry analysis and\nwrite one picture per central atom of the side into\n"
-     "DIR: TITLE-LABEL.svg"},
+     "DIR: TITLE-LABEL.svg; each draws the bonded\npolyhedron (ECoN weight 0.1 or more, within 1.5\n"
+     "times the shortest bond), weaker bonds dashed"},
+    {Output, "--svg-all-ligands", "",
+     "with --svg: every ligand inside the coordination\nthreshold is a corner of the polyhedron"},
 
     {Calculation, "--max-r", "R", "maximum coordination radius, Å (default 4.0, above 0,\nat most 5.0)"},
     {Calculation, "--max-h", "R", "coordination radius for hydrogen, Å (default 2.0,\nabove 0, at most 5.0)"},

@@ -157,6 +157,8 @@ ParseResult ParseArguments(const std::vector<std::string>& args)
         } else if (arg == "--svg") {
             o.svgDir = value();
             if (!missing && o.svgDir.empty()) return usage("--svg needs a directory");
+        } else if (arg == "--svg-all-ligands") {
+            ok = flag(o.svgAllLigands);
         } else if (arg == "--bvsparm") {
             o.bvsparm = value();
             if (!missing && o.bvsparm.empty()) return usage("--bvsparm needs a file");
@@ -217,6 +219,7 @@ ParseResult ParseArguments(const std::vector<std::string>& args)
         if (o.oppBondsCsv && o.averagesCsv) return usage("--opposing-bonds-csv and --averages-csv cannot go together");
         o.geometry = true;
     }
+    if (o.svgAllLigands && o.svgDir.empty()) return usage("--svg-all-ligands goes with --svg DIR");
     if (o.bondLengths && !o.coordinationNumbers.empty())
         return usage("--bond-lengths and --cn cannot go together");
     if (o.csv && o.detailed && !o.geometry) return usage("--csv and --detailed cannot go together: the detailed report has no CSV form");

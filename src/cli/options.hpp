@@ -26,6 +26,7 @@ struct Options {
     std::optional<std::string> zone;  // "auto" or "U,V,W"
     std::string outDir;        // write files here instead of printing
     std::string svgDir;        // --svg DIR: a picture per polyhedron instead of a report
+    bool svgAllLigands = false;  // the pictures' corners: every ligand, not the bonded ones
     std::string bvsparm;       // --bvsparm FILE
     std::string block;         // --block NAME: only this data block of each file
     bool strictBVParameters = false;  // exact table keys only

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
 #include <numbers>
+#include <tuple>
 
 namespace kavrin {
 
@@ -77,7 +79,100 @@ Rgb Shaded(const Rgb& c, double facing)
     return {channel(c.r), channel(c.g), channel(c.b)};
 }
 
+Point3 Cross(const Point3& a, const Point3& b)
+{
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+double Dot(const Point3& a, const Point3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+double Length(const Point3& a) { return std::sqrt(Dot(a, a)); }
+Point3 Scaled(const Point3& a, double f) { return {a.x * f, a.y * f, a.z * f}; }
+Point3 Minus(const Point3& a, const Point3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+
+// The labels of spheres closer than SplitPositionDistance to an earlier
+// labelled sphere go under that one's label, one line each. Spheres are
+// looked up in a grid of that spacing, so a cell of thousands stays quick.
+void PlaceLabels(const Scene& scene, std::vector<PictureItem>& spheres)
+{
+    using Key = std::tuple<long, long, long>;
+    auto keyOf = [](const Point3& p) {
+        return Key{std::lround(std::floor(p.x / SplitPositionDistance)),
+                   std::lround(std::floor(p.y / SplitPositionDistance)),
+                   std::lround(std::floor(p.z / SplitPositionDistance))};
+    };
+    std::map<Key, std::vector<std::size_t>> grid;
+    std::vector<int> stacked(spheres.size(), 0);  // labels under a sphere's own so far
+    for (std::size_t i = 0; i < spheres.size(); ++i) {
+        PictureItem& item = spheres[i];
+        item.labelAt = {item.points[0].x + 0.8 * item.size, item.points[0].y - 0.8 * item.size};
+        if (item.label.empty()) continue;
+        const Point3& p = scene.spheres[i].centre;
+        const auto [kx, ky, kz] = keyOf(p);
+        std::size_t first = i;
+        for (long dx = -1; dx <= 1; ++dx)
+            for (long dy = -1; dy <= 1; ++dy)
+                for (long dz = -1; dz <= 1; ++dz) {
+                    const auto found = grid.find({kx + dx, ky + dy, kz + dz});
+                    if (found == grid.end()) continue;
+                    for (std::size_t j : found->second)
+                        if (j < first && Length(Minus(scene.spheres[j].centre, p)) < SplitPositionDistance) first = j;
+                }
+        if (first != i) {
+            const int line = ++stacked[first];
+            item.labelAt = {spheres[first].labelAt.x, spheres[first].labelAt.y + line * LabelLineHeight};
+        } else {
+            grid[{kx, ky, kz}].push_back(i);
+        }
+    }
+}
+
 }  // namespace
+
+Orientation ViewAlong(const Orientation& o, ViewDirection direction, const CellAxes& cell)
+{
+    auto axis = [&cell](int j) { return Point3{cell[0][j], cell[1][j], cell[2][j]}; };
+    const Point3 a = axis(0), b = axis(1), c = axis(2);
+    if (!(std::fabs(Dot(Cross(a, b), c)) > 1e-9)) return o;
+    // The reciprocal axes up to their common factor 1/V.
+    Point3 towards, up, other;
+    switch (direction) {
+    case ViewDirection::A: towards = a, up = c, other = b; break;
+    case ViewDirection::AStar: towards = Cross(b, c), up = c, other = b; break;
+    case ViewDirection::B: towards = b, up = c, other = a; break;
+    case ViewDirection::BStar: towards = Cross(c, a), up = c, other = a; break;
+    case ViewDirection::C: towards = c, up = b, other = a; break;
+    case ViewDirection::CStar: towards = Cross(a, b), up = b, other = a; break;
+    }
+    towards = Scaled(towards, 1 / Length(towards));
+    // Up is the chosen axis as far as it is square to the line of sight.
+    Point3 square = Minus(up, Scaled(towards, Dot(up, towards)));
+    if (Length(square) < 1e-6 * Length(up)) square = Minus(other, Scaled(towards, Dot(other, towards)));
+    up = Scaled(square, 1 / Length(square));
+    const Point3 right = Cross(up, towards);
+    Orientation out = o;
+    out.rotation = {right.x, right.y, right.z, up.x, up.y, up.z, towards.x, towards.y, towards.z};
+    return out;
+}
+
+std::vector<LegendEntry> SceneLegend(const Scene& scene)
+{
+    std::vector<LegendEntry> legend;
+    for (const SceneSphere& s : scene.spheres) {
+        if (s.element.empty()) continue;
+        if (std::none_of(legend.begin(), legend.end(), [&s](const LegendEntry& e) { return e.element == s.element; }))
+            legend.push_back({s.element, s.colour});
+    }
+    return legend;
+}
+
+std::vector<LegendMark> LegendLayout(std::size_t entries)
+{
+    std::vector<LegendMark> marks;
+    for (std::size_t k = 0; k < entries; ++k) {
+        const double y = 16 + static_cast<double>(k) * (LabelLineHeight + 4);
+        marks.push_back({{14, y}, {14 + LegendSwatchRadius + 6, y + 0.35 * LabelFontSize}});
+    }
+    return marks;
+}
 
 Orientation DefaultOrientation(const Scene& scene)
 {
@@ -176,6 +271,8 @@ std::vector<PictureItem> ProjectScene(const Scene& scene, const Orientation& o, 
         item.dashed = s.dashed;
         items.push_back(std::move(item));
     }
+    std::vector<PictureItem> spheres;
+    spheres.reserve(scene.spheres.size());
     for (const SceneSphere& s : scene.spheres) {
         const Point3 c = view.Apply(s.centre);
         PictureItem item;
@@ -185,8 +282,10 @@ std::vector<PictureItem> ProjectScene(const Scene& scene, const Orientation& o, 
         item.size = std::max(1.0, s.radius * view.scale);
         item.colour = s.colour;
         if (labels) item.label = s.label;
-        items.push_back(std::move(item));
+        spheres.push_back(std::move(item));
     }
+    PlaceLabels(scene, spheres);
+    for (PictureItem& item : spheres) items.push_back(std::move(item));
     std::stable_sort(items.begin(), items.end(), [](const PictureItem& a, const PictureItem& b) {
         if (a.depth != b.depth) return a.depth < b.depth;
         return KindRank(a.kind) < KindRank(b.kind);

@@ -1114,6 +1114,11 @@ std::string MissingNumbersMessage(const std::string& why, const std::vector<Site
                                   const ReadOptions& options)
 {
     const std::vector<std::string> lacking = SitesWithoutNumber(rows);
+    // Once the user has typed some numbers site by site, what matters is
+    // which sites still lack one.
+    if (options.numbersTypedBySite && !options.overrides.empty() && lacking.size() < rows.size())
+        return WithHint("No oxidation number could be assigned from bond valences to " + LabelList(lacking) + ".",
+                        options);
     std::string text = why;
     if (lacking.size() < rows.size()) text += " Still without one: " + LabelList(lacking) + ".";
     return WithHint(text, options);
@@ -1145,7 +1150,7 @@ bool AssignMissingOxidationNumbers(Model& m, const StructureDescription& structu
         m.AssignedSiteLabels.push_back(rows[i].site.label);
     }
     m.AssignedOxidationNumbers = AssignedNumbersText(structure, a);
-    msg.Show("Oxidation numbers assigned from bond valences: " + m.AssignedOxidationNumbers);
+    msg.Inform("Oxidation numbers assigned from bond valences: " + m.AssignedOxidationNumbers);
     return true;
 }
 

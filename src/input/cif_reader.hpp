@@ -42,6 +42,9 @@ struct ReadOptions {
     // Appended to a refusal for missing oxidation numbers: how this front
     // end lets the user give them.
     std::string missingNumbersHint;
+    // The front end takes numbers site by site (the desktop's atom table):
+    // after a partial entry the message names the sites still lacking one.
+    bool numbersTypedBySite = false;
 };
 
 // A CIF file parsed once, from which its structures are read one by one.

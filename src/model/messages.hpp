@@ -15,6 +15,9 @@ public:
     virtual ~Messages() = default;
     // A message that does not end the command (a warning).
     virtual void Show(const std::string& text) = 0;
+    // A message that only tells what was done (oxidation numbers assigned):
+    // a front end may show it more quietly than a warning.
+    virtual void Inform(const std::string& text) { Show(text); }
 };
 
 // A message that ends the command that met it.

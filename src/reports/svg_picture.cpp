@@ -68,16 +68,20 @@ std::string GradientId(const Rgb& c) { return "s" + Hex(c).substr(1); }
 
 }  // namespace
 
-std::string SvgPicture(const std::vector<PictureItem>& items, double width, double height)
+std::string SvgPicture(const std::vector<PictureItem>& items, double width, double height, const SvgOptions& options)
 {
+    // The view box is the canvas; a document of another size scales it.
+    const double outputWidth = options.outputWidth > 0 ? options.outputWidth : width;
+    const double outputHeight = options.outputHeight > 0 ? options.outputHeight : height;
     std::string out;
     out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-    out += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + Num(width) + "\" height=\"" + Num(height) +
-           "\" viewBox=\"0 0 " + Num(width) + " " + Num(height) + "\">\n";
+    out += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + Num(outputWidth) + "\" height=\"" +
+           Num(outputHeight) + "\" viewBox=\"0 0 " + Num(width) + " " + Num(height) + "\">\n";
 
     std::set<std::tuple<int, int, int>> colours;
     for (const PictureItem& item : items)
         if (item.kind == PictureItem::Kind::Sphere) colours.insert({item.colour.r, item.colour.g, item.colour.b});
+    for (const LegendEntry& e : options.legend) colours.insert({e.colour.r, e.colour.g, e.colour.b});
     out += "<defs>\n";
     for (const auto& [r, g, b] : colours) {
         const Rgb c{static_cast<unsigned char>(r), static_cast<unsigned char>(g), static_cast<unsigned char>(b)};
@@ -119,13 +123,22 @@ std::string SvgPicture(const std::vector<PictureItem>& items, double width, doub
         }
     }
     // Labels last, over the faces in front of their atoms, so every one reads.
-    for (const PictureItem& item : items) {
-        if (item.kind != PictureItem::Kind::Sphere || item.label.empty()) continue;
-        const Point2& c = item.points[0];
-        out += "<text x=\"" + Num(c.x + 0.8 * item.size) + "\" y=\"" + Num(c.y - 0.8 * item.size) +
-               "\" font-family=\"sans-serif\" font-size=\"13\" fill=\"#000000\" stroke=\"#ffffff\" "
-               "stroke-width=\"3\" stroke-opacity=\"0.8\" paint-order=\"stroke\">" +
-               Escaped(item.label) + "</text>\n";
+    auto text = [&out](const Point2& at, const std::string& label) {
+        out += "<text x=\"" + Num(at.x) + "\" y=\"" + Num(at.y) + "\" font-family=\"sans-serif\" font-size=\"" +
+               Num(LabelFontSize) +
+               "\" fill=\"#000000\" stroke=\"#ffffff\" stroke-width=\"3\" stroke-opacity=\"0.8\" "
+               "paint-order=\"stroke\">" +
+               Escaped(label) + "</text>\n";
+    };
+    for (const PictureItem& item : items)
+        if (item.kind == PictureItem::Kind::Sphere && !item.label.empty()) text(item.labelAt, item.label);
+    const std::vector<LegendMark> marks = LegendLayout(options.legend.size());
+    for (std::size_t k = 0; k < marks.size(); ++k) {
+        const LegendEntry& e = options.legend[k];
+        out += "<circle class=\"legend\" cx=\"" + Num(marks[k].swatch.x) + "\" cy=\"" + Num(marks[k].swatch.y) +
+               "\" r=\"" + Num(LegendSwatchRadius) + "\" fill=\"url(#" + GradientId(e.colour) +
+               ")\" stroke=\"#333333\" stroke-width=\"0.5\"/>\n";
+        text(marks[k].text, e.element);
     }
     out += "</svg>\n";
     return out;

@@ -23,8 +23,16 @@ public:
 
 void DesktopDialogs::ShowMessage(QWidget* parent, const QString& text)
 {
+    ShowMessage(parent, text, MessageIcon::Information);
+}
+
+void DesktopDialogs::ShowMessage(QWidget* parent, const QString& text, MessageIcon icon)
+{
     ArrowCursor arrow;
-    QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8(ApplicationTitle), text, QMessageBox::Ok, parent);
+    const QMessageBox::Icon shown = icon == MessageIcon::Error     ? QMessageBox::Critical
+                                    : icon == MessageIcon::Warning ? QMessageBox::Warning
+                                                                   : QMessageBox::Information;
+    QMessageBox box(shown, QString::fromUtf8(ApplicationTitle), text, QMessageBox::Ok, parent);
     box.exec();
 }
 
@@ -49,6 +57,19 @@ QString DesktopDialogs::AskOpenFileName(QWidget* parent)
     dialog.setNameFilter(QStringLiteral("CIF files (*.cif)"));
     dialog.setDefaultSuffix(QStringLiteral("cif"));
     dialog.setLabelText(QFileDialog::Accept, QStringLiteral("Open"));
+    if (!openFolder_.isEmpty()) dialog.setDirectory(openFolder_);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    return dialog.selectedFiles().constFirst();
+}
+
+QString DesktopDialogs::AskFolder(QWidget* parent, const QString& title)
+{
+    ArrowCursor arrow;
+    QFileDialog dialog(parent, title);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    if (!openFolder_.isEmpty()) dialog.setDirectory(openFolder_);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
     return dialog.selectedFiles().constFirst();
 }

@@ -1,11 +1,13 @@
 // kavrin: the desktop program. Starts with no structure loaded, or with the
 // CIF file named as the first argument; --help and --version answer on the
 // terminal without opening a window.
+#include <algorithm>
 #include <cstring>
 #include <iostream>
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QPoint>
 #include <QRect>
 #include <QScreen>
@@ -13,6 +15,7 @@
 
 #include "model/version.hpp"
 #include "ui/main_window.hpp"
+#include "ui/picture_dock.hpp"
 
 namespace {
 
@@ -48,18 +51,27 @@ int main(int argc, char** argv)
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("kavrin"));
+    QApplication::setOrganizationName(QStringLiteral("kavrin"));
     QApplication::setApplicationVersion(QString::fromUtf8(kavrin::VersionText));
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("kavrin")));
 
     kavrin::ui::MainWindow window;
-    // Centred on the screen at its full size (at most 2560 x 1440), then
-    // maximised where a window manager does that.
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect available = screen->availableGeometry();
-        const QSize size = available.size().boundedTo(window.maximumSize());
-        window.resize(size);
-        window.move(available.center() - QPoint(size.width() / 2, size.height() / 2));
+    // Where the last session left it; the first time maximised on the
+    // screen, centred at the screen's size where no window manager
+    // maximises.
+    if (window.RestoreSession()) {
+        window.show();
+    } else {
+        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+            const QRect available = screen->availableGeometry();
+            window.resize(available.size());
+            window.move(available.topLeft());
+            // The pictures take a third of a large screen, what they need
+            // of a small one.
+            window.resizeDocks({&window.Pictures()}, {std::max(440, available.width() * 3 / 10)}, Qt::Horizontal);
+        }
+        window.showMaximized();
     }
-    window.showMaximized();
     QStringList args = QApplication::arguments();
     if (args.size() > 1 && args.at(1) == QStringLiteral("--")) args.removeAt(1);
     if (args.size() > 1) window.OpenStructure(args.at(1));

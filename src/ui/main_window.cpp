@@ -4,29 +4,48 @@
 #include <exception>
 #include <optional>
 
+#include <QAction>
+#include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QGridLayout>
-#include <QGuiApplication>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLocale>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSettings>
 #include <QSplitter>
+#include <QStatusBar>
 #include <QTableWidget>
 #include <QTextBlock>
+#include <QTextBrowser>
 #include <QTextCursor>
+#include <QUndoCommand>
+#include <QUndoStack>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include "calc/bond_types.hpp"
@@ -37,11 +56,15 @@
 #include "input/oxidation_number_text.hpp"
 #include "input/text_file.hpp"
 #include "model/number_text.hpp"
+#include "reports/atom_table_csv.hpp"
 #include "reports/geometry_csv.hpp"
+#include "reports/polyhedron_picture.hpp"
+#include "reports/svg_picture.hpp"
 #include "reports/report_framework.hpp"
 #include "reports/summary_csv.hpp"
 #include "reports/text_output.hpp"
 #include "ui/about_box.hpp"
+#include "ui/flow_layout.hpp"
 #include "ui/picture_dock.hpp"
 #include "ui/result_kinds.hpp"
 #include "ui/settings_dialog.hpp"
@@ -50,14 +73,22 @@ namespace kavrin::ui {
 
 namespace {
 
-constexpr char AnionCentered[] = ">> Anion-centered";
-constexpr char CationCentered[] = ">> Cation-centered";
-constexpr char CoordinationGeometry[] = "Coordination geometry";
-constexpr char ChargeDistribution[] = "Charge distribution";
+// Captions with their mnemonics (the '&' marks the Alt key's letter).
+constexpr char AnionCentered[] = ">> A&nion-centered";
+constexpr char CationCentered[] = ">> Cat&ion-centered";
+constexpr char CoordinationGeometry[] = "Coordination &geometry";
+constexpr char ChargeDistribution[] = "Cha&rge distribution";
+
+constexpr int RecentFilesKept = 10;
 
 QString Q(const std::string& s)
 {
     return QString::fromStdString(s);
+}
+
+QString U(const char* s)
+{
+    return QString::fromUtf8(s);
 }
 
 QLabel* NewPanel(QWidget* parent, const char* name)
@@ -65,21 +96,21 @@ QLabel* NewPanel(QWidget* parent, const char* name)
     auto* panel = new QLabel(parent);
     panel->setObjectName(QString::fromLatin1(name));
     panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    panel->setMinimumWidth(70);
+    panel->setMinimumWidth(56);
     panel->setTextInteractionFlags(Qt::TextSelectableByMouse);
     return panel;
 }
 
 QPushButton* NewButton(QWidget* parent, const char* name, const char* caption)
 {
-    auto* button = new QPushButton(QString::fromUtf8(caption), parent);
+    auto* button = new QPushButton(U(caption), parent);
     button->setObjectName(QString::fromLatin1(name));
     return button;
 }
 
 QCheckBox* NewCheckBox(QWidget* parent, const char* name, const char* caption)
 {
-    auto* box = new QCheckBox(QString::fromUtf8(caption), parent);
+    auto* box = new QCheckBox(U(caption), parent);
     box->setObjectName(QString::fromLatin1(name));
     return box;
 }
@@ -106,6 +137,57 @@ char UserCsvSeparator()
     return CsvSeparator(point == QStringLiteral(".") ? '.' : ',');
 }
 
+// The labels of a table row: a merged site names its species "A-B".
+std::vector<std::string> RowLabels(const std::string& cell)
+{
+    std::vector<std::string> labels;
+    std::string text = cell;
+    if (!text.empty() && text[0] == '*') text.erase(0, 1);  // a generated row stands for its site
+    for (std::size_t start = 0; start <= text.size();) {
+        const std::size_t end = std::min(text.find('-', start), text.size());
+        labels.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return labels;
+}
+
+// An action that does what a button does, and is enabled while the button
+// is: the menu and the button rows always offer the same commands.
+class ButtonMirror : public QObject {
+public:
+    ButtonMirror(QPushButton* button, QAction* action) : QObject(action), button_(button), action_(action)
+    {
+        button->installEventFilter(this);
+        action->setEnabled(button->isEnabled());
+        QObject::connect(action, &QAction::triggered, button, [button] {
+            if (button->isEnabled()) button->click();
+        });
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == button_ && event->type() == QEvent::EnabledChange) action_->setEnabled(button_->isEnabled());
+        return false;
+    }
+
+private:
+    QPushButton* button_;
+    QAction* action_;
+};
+
+// The program's own documentation, beside the installed program or in the
+// source tree it was built from.
+QString ManualPath()
+{
+    const QDir programDir(QCoreApplication::applicationDirPath());
+    for (const QString& candidate : {QStringLiteral("../share/doc/kavrin/README.md"), QStringLiteral("../README.md")}) {
+        const QString path = programDir.absoluteFilePath(candidate);
+        if (QFileInfo::exists(path)) return QDir::cleanPath(path);
+    }
+    return {};
+}
+
 }  // namespace
 
 // The name of the loaded file: left-aligned while it fits, otherwise
@@ -117,6 +199,7 @@ public:
     void SetPath(const QString& text)
     {
         setText(text);
+        setToolTip(text.trimmed());
         Align();
     }
 
@@ -135,21 +218,54 @@ private:
     }
 };
 
+// Oxidation numbers typed into the table, undone and redone by reading the
+// structure with the numbers before and after the edit. The edit itself was
+// read when it was made, so the first redo does nothing.
+class MainWindow::OxidationNumberEdit : public QUndoCommand {
+public:
+    OxidationNumberEdit(MainWindow& window, std::vector<OxidationNumberOverride> before,
+                        std::vector<OxidationNumberOverride> after, const QString& text)
+        : QUndoCommand(text), window_(window), before_(std::move(before)), after_(std::move(after))
+    {
+    }
+    void undo() override { window_.ReadWithNumbers(before_); }
+    void redo() override
+    {
+        if (done_) window_.ReadWithNumbers(after_);
+        done_ = true;
+    }
+
+private:
+    MainWindow& window_;
+    std::vector<OxidationNumberOverride> before_, after_;
+    bool done_ = false;
+};
+
 void MainWindow::WindowMessages::Show(const std::string& text)
 {
-    w_.ShowText(text);
+    w_.ShowText(text, MessageIcon::Warning);
+}
+
+void MainWindow::WindowMessages::Inform(const std::string& text)
+{
+    w_.ShowText(text, MessageIcon::Information);
 }
 
 MainWindow::MainWindow(QWidget* parent)
     : QMainWindow(parent), model_(std::make_unique<Model>()), dialogs_(&desktop_), msg_(*this)
 {
     setObjectName(QStringLiteral("MainWindow"));
-    setWindowTitle(QString::fromUtf8(WindowCaption));
-    setMaximumSize(2560, 1440);
+    setAcceptDrops(true);
     model_->InstalledBVSParmFile = InstalledParameterFile(QCoreApplication::applicationDirPath().toStdString());
     about_ = new AboutBox(this);
+    edits_ = new QUndoStack(this);
+    const QSettings settings;
+    recentFiles_ = settings.value(QStringLiteral("files/recent")).toStringList();
+    desktop_.SetOpenFolder(settings.value(QStringLiteral("files/folder")).toString());
     BuildControls();
+    BuildMenus();
     ShowStartState();
+    UpdateTitle();
 }
 
 MainWindow::~MainWindow() = default;
@@ -162,37 +278,34 @@ void MainWindow::SetDialogs(Dialogs& dialogs)
 
 void MainWindow::BuildControls()
 {
-    auto* central = new QWidget(this);
-    setCentralWidget(central);
     const QFont fixed = FixedPitchFont();
 
     // Left: commands, cell and space group, the atom-site table.
-    auto* left = new QWidget(central);
-    OpenFileButton = NewButton(left, "OpenFileButton", "Open...");
+    auto* left = new QWidget(this);
+    OpenFileButton = NewButton(left, "OpenFileButton", "&Open...");
     FileNamePanel = new PathPanel(left);
     FileNamePanel->setObjectName(QStringLiteral("FileNamePanel"));
     FileNamePanel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    FileNamePanel->setMinimumWidth(200);
+    FileNamePanel->setMinimumWidth(120);
     FileNamePanel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    BondsButton = NewButton(left, "BondsButton", "Calculation settings...");
-    CalculateButton = NewButton(left, "CalculateButton", "Calculate");
-    SaveAsButton = NewButton(left, "SaveAsButton", "Save as...");
-    AboutButton = NewButton(left, "AboutButton", "About...");
-    QuitButton = NewButton(left, "QuitButton", "Quit");
-    DetailedResults = NewCheckBox(left, "DetailedResults", "Detailed results        ");
-    OmitCheckBox = NewCheckBox(left, "OmitCheckBox", "Show zero-weight bonds");
-    AutosaveCheck = NewCheckBox(left, "AutosaveCheck", "Autosave results");
+    BondsButton = NewButton(left, "BondsButton", "Calculation se&ttings...");
+    CalculateButton = NewButton(left, "CalculateButton", "&Calculate");
+    SaveAsButton = NewButton(left, "SaveAsButton", "Save &as...");
+    AboutButton = NewButton(left, "AboutButton", "A&bout...");
+    QuitButton = NewButton(left, "QuitButton", "&Quit");
+    DetailedResults = NewCheckBox(left, "DetailedResults", "&Detailed results        ");
+    OmitCheckBox = NewCheckBox(left, "OmitCheckBox", "Show &zero-weight bonds");
+    AutosaveCheck = NewCheckBox(left, "AutosaveCheck", "A&utosave results");
 
     auto* fileRow = new QHBoxLayout;
     fileRow->addWidget(OpenFileButton);
     fileRow->addWidget(FileNamePanel, 1);
-    auto* commandRow = new QHBoxLayout;
+    // The rows wrap where the window is too narrow for them.
+    auto* commandRow = new FlowLayout;
     for (QPushButton* b : {BondsButton, CalculateButton, SaveAsButton, AboutButton, QuitButton})
         commandRow->addWidget(b);
-    commandRow->addStretch();
-    auto* optionRow = new QHBoxLayout;
+    auto* optionRow = new FlowLayout;
     for (QCheckBox* b : {DetailedResults, OmitCheckBox, AutosaveCheck}) optionRow->addWidget(b);
-    optionRow->addStretch();
 
     auto* spaceGroupBox = new QGroupBox(QStringLiteral("  Space group  "), left);
     SpaceGroupPanel = NewPanel(spaceGroupBox, "SpaceGroupPanel");
@@ -202,23 +315,31 @@ void MainWindow::BuildControls()
     spaceGroupLayout->addStretch();
 
     auto* cellBox = new QGroupBox(QStringLiteral("  Unit-cell  "), left);
-    auto* cellLayout = new QGridLayout(cellBox);
+    // Six captioned panels in a row, wrapping into rows of three, two or
+    // one on a narrow window.
+    auto* cellLayout = new FlowLayout(cellBox);
+    cellLayout->setContentsMargins(6, 6, 6, 6);
     const std::pair<const char*, QLabel**> cellPanels[] = {{"a", &aPanel},       {"b", &bPanel},
                                                            {"c", &cPanel},       {"alpha", &alphaPanel},
                                                            {"beta", &betaPanel}, {"gamma", &gammaPanel}};
-    int column = 0;
     for (const auto& [caption, panel] : cellPanels) {
-        *panel = NewPanel(cellBox, (std::string(caption) + "Panel").c_str());
-        cellLayout->addWidget(new QLabel(QString::fromLatin1(caption), cellBox), 0, column, Qt::AlignHCenter);
-        cellLayout->addWidget(*panel, 1, column);
-        ++column;
+        auto* cell = new QWidget(cellBox);
+        auto* cellColumn = new QVBoxLayout(cell);
+        cellColumn->setContentsMargins(0, 0, 0, 0);
+        cellColumn->setSpacing(2);
+        *panel = NewPanel(cell, (std::string(caption) + "Panel").c_str());
+        (*panel)->setMinimumWidth(64);
+        cellColumn->addWidget(new QLabel(QString::fromLatin1(caption), cell), 0, Qt::AlignHCenter);
+        cellColumn->addWidget(*panel);
+        cellLayout->addWidget(cell);
     }
-    auto* structureRow = new QHBoxLayout;
+    auto* structureRow = new FlowLayout;
     structureRow->addWidget(spaceGroupBox);
-    structureRow->addWidget(cellBox, 1);
+    structureRow->addWidget(cellBox);
 
     Atoms = new QLabel(QStringLiteral("Atoms                                  (*) - symmetry generated atoms"), left);
     Atoms->setObjectName(QStringLiteral("Atoms"));
+    Atoms->setMinimumWidth(1);
 
     SG2 = new QTableWidget(left);
     SG2->setObjectName(QStringLiteral("SG2"));
@@ -244,36 +365,50 @@ void MainWindow::BuildControls()
     SG2->setHorizontalHeaderLabels(captions);
     RestoreColumnWidths();
     connect(SG2, &QTableWidget::cellDoubleClicked, this, [this](int, int) { RestoreColumnWidths(); });
+    // The structure is read anew once the editor has closed: the table is
+    // refilled, and no editor may be left over a replaced item.
     connect(SG2, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
-        if (!fillingTable_ && item->column() == 3) OxidationNumberEdited(item->row());
+        if (fillingTable_ || item->column() != 3) return;
+        const int row = item->row();
+        const QString typed = item->text();
+        QMetaObject::invokeMethod(this, [this, row, typed] { OxidationNumberEdited(row, typed); }, Qt::QueuedConnection);
     });
 
-    CifTime = new QLabel(left);
+    CifTime = new QLabel(this);
     CifTime->setObjectName(QStringLiteral("CifTime"));
-    CifTime->hide();
+    statusBar()->addPermanentWidget(CifTime);
+    statusBar()->setObjectName(QStringLiteral("StatusBar"));
 
     auto* leftLayout = new QVBoxLayout(left);
+    leftLayout->setContentsMargins(4, 4, 4, 4);
     leftLayout->addLayout(fileRow);
     leftLayout->addLayout(commandRow);
     leftLayout->addLayout(optionRow);
     leftLayout->addLayout(structureRow);
     leftLayout->addWidget(Atoms);
     leftLayout->addWidget(SG2, 1);
-    leftLayout->addWidget(CifTime);
 
     // Right: side switch, geometry view, sections and the report pane.
-    auto* right = new QWidget(central);
+    auto* right = new QWidget(this);
     ShowXCenteredButton = NewButton(right, "ShowXCenteredButton", AnionCentered);
     PolGeomButton = NewButton(right, "PolGeomButton", CoordinationGeometry);
-    SectionComboLabel = new QLabel(QStringLiteral("Go to section:"), right);
+    SectionComboLabel = new QLabel(QStringLiteral("Go to s&ection:"), right);
     SectionComboLabel->setObjectName(QStringLiteral("SectionComboLabel"));
     SectionCombo = new QComboBox(right);
     SectionCombo->setObjectName(QStringLiteral("SectionCombo"));
     SectionCombo->setFont(fixed);
     SectionCombo->setMaxVisibleItems(7);
     SectionCombo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    SectionCombo->setMinimumContentsLength(20);
+    SectionCombo->setMinimumContentsLength(12);
     SectionComboLabel->setBuddy(SectionCombo);
+
+    OutOfDateNote = new QLabel(
+        QStringLiteral("The settings have changed: the report and the pictures are out of date until you Calculate."),
+        right);
+    OutOfDateNote->setObjectName(QStringLiteral("OutOfDateNote"));
+    OutOfDateNote->setWordWrap(true);
+    OutOfDateNote->setStyleSheet(QStringLiteral("QLabel { background: #fff3cd; color: #664d03; padding: 4px; }"));
+    OutOfDateNote->hide();
 
     Memo1 = new QPlainTextEdit(right);
     Memo1->setObjectName(QStringLiteral("Memo1"));
@@ -283,22 +418,30 @@ void MainWindow::BuildControls()
     Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo1->setFont(fixed);
+    Memo1->setMinimumWidth(200);
 
-    auto* viewRow = new QHBoxLayout;
+    auto* viewRow = new FlowLayout;
     viewRow->addWidget(ShowXCenteredButton);
     viewRow->addWidget(PolGeomButton);
-    viewRow->addSpacing(16);
-    viewRow->addWidget(SectionComboLabel);
-    viewRow->addWidget(SectionCombo, 1);
+    auto* sectionBox = new QWidget(right);
+    auto* sectionLayout = new QHBoxLayout(sectionBox);
+    sectionLayout->setContentsMargins(0, 0, 0, 0);
+    sectionLayout->addWidget(SectionComboLabel);
+    sectionLayout->addWidget(SectionCombo, 1);
+    viewRow->addWidget(sectionBox);
     auto* rightLayout = new QVBoxLayout(right);
+    rightLayout->setContentsMargins(4, 4, 4, 4);
     rightLayout->addLayout(viewRow);
+    rightLayout->addWidget(OutOfDateNote);
     rightLayout->addWidget(Memo1, 1);
 
-    auto* splitter = new QSplitter(Qt::Horizontal, central);
-    splitter->addWidget(left);
-    splitter->addWidget(right);
-    splitter->setStretchFactor(0, 0);
-    splitter->setStretchFactor(1, 1);
+    splitter_ = new QSplitter(Qt::Horizontal, this);
+    splitter_->setObjectName(QStringLiteral("MainSplitter"));
+    splitter_->setChildrenCollapsible(false);
+    splitter_->addWidget(left);
+    splitter_->addWidget(right);
+    splitter_->setStretchFactor(0, 0);
+    splitter_->setStretchFactor(1, 1);
     // The table gets the room of its columns, the report pane the rest.
     int tableWidth = 2 * SG2->frameWidth() + SG2->verticalScrollBar()->sizeHint().width();
     for (int w : AtomGridColumnWidths()) tableWidth += w;
@@ -306,10 +449,8 @@ void MainWindow::BuildControls()
     // while the reports need about 100 characters.
     const QScreen* screen = QGuiApplication::primaryScreen();
     const int screenWidth = screen ? screen->availableGeometry().width() : 1920;
-    splitter->setSizes({std::min(tableWidth + 40, screenWidth * 2 / 5), 1000});
-    auto* layout = new QHBoxLayout(central);
-    layout->setContentsMargins(4, 4, 4, 4);
-    layout->addWidget(splitter);
+    splitter_->setSizes({std::min(tableWidth + 40, screenWidth * 3 / 10), 1000});
+    setCentralWidget(splitter_);
 
     connect(OpenFileButton, &QPushButton::clicked, this, &MainWindow::OpenFileClick);
     connect(BondsButton, &QPushButton::clicked, this, &MainWindow::BondsClick);
@@ -329,6 +470,95 @@ void MainWindow::BuildControls()
     addDockWidget(Qt::RightDockWidgetArea, pictures_);
     connect(SG2, &QTableWidget::currentCellChanged, this, [this](int row) { TableRowChosen(row); });
     connect(Memo1, &QPlainTextEdit::cursorPositionChanged, this, &MainWindow::ReportCaretMoved);
+    // A dock let go of outside every screen comes back onto one.
+    connect(pictures_, &QDockWidget::topLevelChanged, this, [this](bool floating) {
+        if (floating) QMetaObject::invokeMethod(this, [this] { KeepDocksOnScreen(); }, Qt::QueuedConnection);
+    });
+}
+
+void MainWindow::BuildMenus()
+{
+    auto mirror = [this](QMenu* menu, QPushButton* button, const QString& text, const QKeySequence& key = {}) {
+        QAction* action = menu->addAction(text);
+        if (!key.isEmpty()) action->setShortcut(key);
+        new ButtonMirror(button, action);
+        return action;
+    };
+
+    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+    mirror(file, OpenFileButton, QStringLiteral("&Open..."), QKeySequence::Open);
+    recentMenu_ = file->addMenu(QStringLiteral("Open &Recent"));
+    recentMenu_->setObjectName(QStringLiteral("RecentMenu"));
+    connect(recentMenu_, &QMenu::aboutToShow, this, &MainWindow::FillRecentMenu);
+    FillRecentMenu();
+    file->addSeparator();
+    mirror(file, SaveAsButton, QStringLiteral("&Save report..."), QKeySequence::Save);
+    exportTableAction_ = file->addAction(QStringLiteral("&Export atom table (CSV)..."), this,
+                                         &MainWindow::ExportAtomTableClick);
+    exportTableAction_->setObjectName(QStringLiteral("ExportAtomTableAction"));
+    exportPictureAction_ =
+        file->addAction(QStringLiteral("Export &picture..."), this, [this] { pictures_->SavePicture(); });
+    exportPictureAction_->setObjectName(QStringLiteral("ExportPictureAction"));
+    exportPicturesAction_ = file->addAction(QStringLiteral("Export polyhedron pictures (SVG)..."), this,
+                                            &MainWindow::ExportPicturesClick);
+    exportPicturesAction_->setObjectName(QStringLiteral("ExportPicturesAction"));
+    file->addSeparator();
+    mirror(file, QuitButton, QStringLiteral("&Quit"), QKeySequence::Quit);
+
+    QMenu* edit = menuBar()->addMenu(QStringLiteral("&Edit"));
+    QAction* undo = edits_->createUndoAction(this, QStringLiteral("&Undo"));
+    undo->setObjectName(QStringLiteral("UndoAction"));
+    undo->setShortcut(QKeySequence::Undo);
+    QAction* redo = edits_->createRedoAction(this, QStringLiteral("&Redo"));
+    redo->setObjectName(QStringLiteral("RedoAction"));
+    // Ctrl+Shift+Z on every desktop, Ctrl+Y too where that is the custom.
+    QList<QKeySequence> redoKeys{QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)};
+    for (const QKeySequence& k : QKeySequence::keyBindings(QKeySequence::Redo))
+        if (!redoKeys.contains(k)) redoKeys << k;
+    redo->setShortcuts(redoKeys);
+    edit->addAction(undo);
+    edit->addAction(redo);
+    edit->addSeparator();
+    QAction* copy = edit->addAction(QStringLiteral("&Copy"), this, &MainWindow::CopyClick);
+    copy->setObjectName(QStringLiteral("CopyAction"));
+    copy->setShortcut(QKeySequence::Copy);
+    // The table and the report copy with their own key; the menu entry
+    // copies from whichever was used last.
+    copy->setShortcutContext(Qt::WidgetShortcut);
+
+    QMenu* calculate = menuBar()->addMenu(QStringLiteral("Ca&lculate"));
+    mirror(calculate, CalculateButton, QStringLiteral("&Calculate"), QKeySequence(Qt::Key_F5));
+    geometryAction_ = mirror(calculate, PolGeomButton, QStringLiteral("Coordination &geometry"));
+    sideAction_ = mirror(calculate, ShowXCenteredButton, QStringLiteral("&Anion-centred polyhedra"));
+    calculate->addSeparator();
+    mirror(calculate, BondsButton, QStringLiteral("&Settings..."));
+
+    QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
+    QAction* dock = pictures_->toggleViewAction();
+    dock->setText(QStringLiteral("&Pictures"));
+    view->addAction(dock);
+    view->addSeparator();
+    QAction* zoomIn = view->addAction(QStringLiteral("Zoom &in"), this, [this] { pictures_->ZoomBy(1.25); });
+    zoomIn->setShortcut(QKeySequence::ZoomIn);
+    QAction* zoomOut = view->addAction(QStringLiteral("Zoom &out"), this, [this] { pictures_->ZoomBy(1 / 1.25); });
+    zoomOut->setShortcut(QKeySequence::ZoomOut);
+    QAction* reset = view->addAction(QStringLiteral("&Reset view"), this, [this] { pictures_->ResetView(); });
+    reset->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_0));
+    QMenu* along = view->addMenu(QStringLiteral("View &along"));
+    const std::pair<const char*, ViewDirection> directions[] = {
+        {"&a", ViewDirection::A},           {"&b", ViewDirection::B},           {"&c", ViewDirection::C},
+        {"a* (&1)", ViewDirection::AStar}, {"b* (&2)", ViewDirection::BStar}, {"c* (&3)", ViewDirection::CStar}};
+    for (const auto& [text, direction] : directions) {
+        const ViewDirection d = direction;
+        along->addAction(U(text), this, [this, d] { pictures_->ViewAlong(d); });
+    }
+
+    QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
+    QAction* manual = help->addAction(QStringLiteral("Kavrin &Manual"), this, &MainWindow::ManualClick);
+    manual->setShortcut(QKeySequence::HelpContents);
+    help->addSeparator();
+    mirror(help, AboutButton, QStringLiteral("&About Kavrin"));
+    help->addAction(QStringLiteral("About &Qt"), qApp, &QApplication::aboutQt);
 }
 
 void MainWindow::ShowStartState()
@@ -339,7 +569,10 @@ void MainWindow::ShowStartState()
     for (QWidget* w : std::initializer_list<QWidget*>{CalculateButton, BondsButton, SaveAsButton, ShowXCenteredButton,
                                                       PolGeomButton, SectionCombo, SectionComboLabel})
         w->setEnabled(false);
-    ClearTableView(99);
+    exportTableAction_->setEnabled(false);
+    exportPictureAction_->setEnabled(false);
+    exportPicturesAction_->setEnabled(false);
+    ClearTableView(0);
 }
 
 template <class Command>
@@ -348,17 +581,17 @@ bool MainWindow::RunCommand(Command&& command)
     try {
         command();
         return true;
-    } catch (const CommandError& e) {
-        ShowText(e.what());
     } catch (const std::exception& e) {
-        ShowText(e.what());
+        ShowText(e.what(), MessageIcon::Error);
+    } catch (...) {
+        ShowText("The command ended unexpectedly.", MessageIcon::Error);
     }
     return false;
 }
 
-void MainWindow::ShowText(const std::string& text)
+void MainWindow::ShowText(const std::string& text, MessageIcon icon)
 {
-    dialogs_->ShowMessage(this, Q(text));
+    dialogs_->ShowMessage(this, Q(text), icon);
 }
 
 std::vector<std::string> MainWindow::PaneLines() const
@@ -372,6 +605,137 @@ int MainWindow::LinesVisible() const
 {
     const QFontMetrics fm(Memo1->font());
     return Memo1->viewport()->height() / (fm.height() + fm.leading());
+}
+
+// ---- Window, session and files --------------------------------------------
+
+bool MainWindow::RestoreSession()
+{
+    const QSettings settings;
+    const QByteArray geometry = settings.value(QStringLiteral("window/geometry")).toByteArray();
+    if (geometry.isEmpty() || !restoreGeometry(geometry)) return false;
+    restoreState(settings.value(QStringLiteral("window/state")).toByteArray());
+    splitter_->restoreState(settings.value(QStringLiteral("window/splitter")).toByteArray());
+    KeepDocksOnScreen();
+    return true;
+}
+
+void MainWindow::SaveSession() const
+{
+    QSettings settings;
+    settings.setValue(QStringLiteral("window/geometry"), saveGeometry());
+    settings.setValue(QStringLiteral("window/state"), saveState());
+    settings.setValue(QStringLiteral("window/splitter"), splitter_->saveState());
+}
+
+void MainWindow::KeepDocksOnScreen()
+{
+    if (!pictures_->isFloating()) return;
+    const QRect frame = pictures_->frameGeometry();
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        // Enough of the title bar on a screen to take hold of it.
+        const QRect shown = screen->availableGeometry().intersected(frame);
+        if (shown.width() >= 100 && shown.height() >= 40) return;
+    }
+    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    if (!screen) return;
+    const QRect available = screen->availableGeometry();
+    const QSize size = frame.size().boundedTo(available.size());
+    pictures_->resize(size);
+    pictures_->move(available.center() - QPoint(size.width() / 2, size.height() / 2));
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    SaveSession();
+    QMainWindow::closeEvent(event);
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event)
+{
+    const QMimeData* data = event->mimeData();
+    if (data && data->hasUrls() && !data->urls().isEmpty() && data->urls().constFirst().isLocalFile())
+        event->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent* event)
+{
+    const QMimeData* data = event->mimeData();
+    if (!data || !data->hasUrls() || data->urls().isEmpty() || !data->urls().constFirst().isLocalFile()) return;
+    event->acceptProposedAction();
+    const QString path = data->urls().constFirst().toLocalFile();
+    // Opened once the drop has ended, so the dragging program is not kept
+    // waiting by a message box.
+    QMetaObject::invokeMethod(this, [this, path] { OpenStructure(path); }, Qt::QueuedConnection);
+}
+
+void MainWindow::UpdateTitle()
+{
+    const QString program = U(ApplicationTitle);
+    if (openPath_.empty()) {
+        setWindowTitle(program);
+        return;
+    }
+    QString shown = QFileInfo(Q(openPath_)).fileName();
+    if (severalBlocks_ && openFile_ && openBlock_ < openFile_->StructureBlocks().size())
+        shown += QStringLiteral(" (") + Q(openFile_->StructureBlocks()[openBlock_].name) + QLatin1Char(')');
+    setWindowTitle(shown + QStringLiteral(" \u2014 ") + program);
+}
+
+void MainWindow::RememberFile(const QString& path)
+{
+    const QString full = QFileInfo(path).absoluteFilePath();
+    recentFiles_.removeAll(full);
+    recentFiles_.prepend(full);
+    while (recentFiles_.size() > RecentFilesKept) recentFiles_.removeLast();
+    QSettings settings;
+    settings.setValue(QStringLiteral("files/recent"), recentFiles_);
+    const QString folder = QFileInfo(full).absolutePath();
+    settings.setValue(QStringLiteral("files/folder"), folder);
+    dialogs_->SetOpenFolder(folder);
+    if (dialogs_ != &desktop_) desktop_.SetOpenFolder(folder);
+    FillRecentMenu();
+}
+
+void MainWindow::FillRecentMenu()
+{
+    recentMenu_->clear();
+    int n = 0;
+    for (const QString& path : recentFiles_) {
+        ++n;
+        const QString number = n < 10 ? QStringLiteral("&%1 ").arg(n) : QStringLiteral("%1 ").arg(n);
+        QAction* action = recentMenu_->addAction(number + QFileInfo(path).fileName());
+        action->setToolTip(path);
+        action->setStatusTip(path);
+        connect(action, &QAction::triggered, this, [this, path] { OpenStructure(path); });
+    }
+    recentMenu_->setEnabled(!recentFiles_.isEmpty());
+    if (recentFiles_.isEmpty()) return;
+    recentMenu_->addSeparator();
+    recentMenu_->addAction(QStringLiteral("&Clear list"), this, [this] {
+        recentFiles_.clear();
+        QSettings().setValue(QStringLiteral("files/recent"), recentFiles_);
+        FillRecentMenu();
+    });
+}
+
+void MainWindow::UpdateStatus()
+{
+    const Model& m = *model_;
+    if (!m.SitesWithoutOxidationNumber.empty()) {
+        std::string labels;
+        for (const std::string& l : m.SitesWithoutOxidationNumber) labels += (labels.empty() ? "" : ", ") + l;
+        statusBar()->showMessage(Q("No oxidation number yet for " + labels +
+                                   ": type them into the Oxidation nr. column to calculate."));
+        return;
+    }
+    statusBar()->clearMessage();
+}
+
+void MainWindow::MarkOutOfDate(bool outOfDate)
+{
+    OutOfDateNote->setVisible(outOfDate);
+    pictures_->SetOutOfDate(outOfDate);
 }
 
 // ---- Opening a structure -----------------------------------------------------
@@ -394,7 +758,14 @@ bool MainWindow::OpenStructure(const QString& path)
     Model& m = *model_;
     return RunCommand([&] {
         BusyCursor busy;
-        auto clearWindow = [&] { ClearForNewStructure(); };
+        auto clearWindow = [&] {
+            ClearForNewStructure();
+            edits_->clear();
+            openPath_.clear();
+            openFile_.reset();
+            oxidationOverrides_.clear();
+            UpdateTitle();
+        };
 
         const std::string file = path.toStdString();
         std::optional<CifFile> cif;
@@ -417,16 +788,19 @@ bool MainWindow::OpenStructure(const QString& path)
         }
         clearWindow();
         FileNamePanel->SetPath(QLatin1Char(' ') + QFileInfo(path).absoluteFilePath() + QLatin1Char(' '));
-        openPath_ = file;
-        openBlock_ = block;
-        oxidationOverrides_.clear();
         try {
-            cif->Read(m, block, msg_, ReadingOptions());
+            cif->Read(m, block, msg_, ReadingOptions({}));
         } catch (...) {
             // The panels show what was read before the message.
             ShowCellTexts();
             throw;
         }
+        openPath_ = file;
+        openBlock_ = block;
+        severalBlocks_ = cif->StructureBlocks().size() > 1;
+        openFile_ = std::move(cif);
+        RememberFile(path);
+        UpdateTitle();
         ShowReadStructure();
     });
 }
@@ -437,23 +811,32 @@ void MainWindow::ClearForNewStructure()
     SectionCombo->clear();
     SectionComboLabel->setEnabled(false);
     ShowXCenteredButton->setEnabled(false);
-    ShowXCenteredButton->setText(QString::fromUtf8(AnionCentered));
+    ShowXCenteredButton->setText(U(AnionCentered));
+    sideAction_->setText(QStringLiteral("&Anion-centred polyhedra"));
     SaveAsButton->setEnabled(false);
     // The geometry of a structure needs its calculation first.
     PolGeomButton->setEnabled(false);
-    PolGeomButton->setText(QString::fromUtf8(CoordinationGeometry));
-    ClearTableView(99);
+    PolGeomButton->setText(U(CoordinationGeometry));
+    geometryAction_->setText(QStringLiteral("Coordination &geometry"));
+    exportTableAction_->setEnabled(false);
+    exportPictureAction_->setEnabled(false);
+    exportPicturesAction_->setEnabled(false);
+    ClearTableView(0);
     Memo1->clear();
+    MarkOutOfDate(false);
     pictures_->Clear();
+    CifTime->clear();
+    statusBar()->clearMessage();
 }
 
 // A structure whose file gives no oxidation numbers, and for which none
 // can be assigned, is still shown: the numbers are typed into the table.
-ReadOptions MainWindow::ReadingOptions() const
+ReadOptions MainWindow::ReadingOptions(const std::vector<OxidationNumberOverride>& overrides) const
 {
     ReadOptions options;
-    options.overrides = oxidationOverrides_;
+    options.overrides = overrides;
     options.oxidationNumbersOptional = true;
+    options.numbersTypedBySite = true;
     options.missingNumbersHint = "Type them into the Oxidation nr. column of the atom table.";
     return options;
 }
@@ -463,41 +846,60 @@ void MainWindow::ShowReadStructure()
     const Model& m = *model_;
     ShowCellTexts();
     FillTableView();
-    CifTime->setText(Q("Time elapsed: " + FF("0.000", m.timeelapsed2) + " s"));
+    CifTime->setText(Q("Read in " + FF("0.000", m.timeelapsed2) + " s"));
     const bool numbered = m.SitesWithoutOxidationNumber.empty();
     BondsButton->setEnabled(numbered);
     CalculateButton->setEnabled(numbered);
+    exportTableAction_->setEnabled(true);
     CalculateButton->setFocus();
+    UpdateStatus();
 }
 
-void MainWindow::OxidationNumberEdited(int row)
+void MainWindow::OxidationNumberEdited(int row, const QString& text)
 {
-    Model& m = *model_;
+    const Model& m = *model_;
     const int r = row + 1;
-    QTableWidgetItem* item = SG2->item(row, 3);
-    if (!item || r > m.AClength + m.AAlength) return;
+    if (!openFile_ || r >= m.SG1.RowCount() || r > m.AClength + m.AAlength) return;
     // The rule of --ox: decimals give the mean number of a mixed-valence site.
-    const std::optional<double> value = ReadOxidationNumber(item->text().trimmed().toStdString());
+    const QString typed = text.trimmed();
+    const std::optional<double> value = ReadOxidationNumber(typed.toStdString());
     if (!value) {
-        dialogs_->ShowMessage(this, QStringLiteral("Error reading charges."));
+        ShowText("Error reading charges.", MessageIcon::Warning);
         FillTableView();
         return;
     }
     // Every species of a merged site takes the number.
-    std::string labels = m.SG1.Cell(1, r);
-    for (std::size_t start = 0; start <= labels.size();) {
-        const std::size_t end = std::min(labels.find('-', start), labels.size());
-        const std::string label = labels.substr(start, end - start);
-        std::erase_if(oxidationOverrides_, [&](const OxidationNumberOverride& o) { return o.name == label; });
-        oxidationOverrides_.push_back({label, *value});
-        start = end + 1;
+    std::vector<OxidationNumberOverride> after = oxidationOverrides_;
+    const std::vector<std::string> labels = RowLabels(m.SG1.Cell(1, r));
+    for (const std::string& label : labels) {
+        std::erase_if(after, [&](const OxidationNumberOverride& o) { return o.name == label; });
+        after.push_back({label, *value});
     }
-    RunCommand([&] {
+    std::vector<OxidationNumberOverride> before = oxidationOverrides_;
+    if (!ReadWithNumbers(after)) return;
+    QString site;
+    for (const std::string& label : labels) site += (site.isEmpty() ? "" : "-") + Q(label);
+    edits_->push(new OxidationNumberEdit(*this, std::move(before), std::move(after),
+                                         QStringLiteral("Oxidation number %1 for %2").arg(typed, site)));
+}
+
+bool MainWindow::ReadWithNumbers(const std::vector<OxidationNumberOverride>& overrides)
+{
+    if (!openFile_) return false;
+    const bool read = RunCommand([&] {
         BusyCursor busy;
+        // Read into a copy (the settings go with it): a refusal leaves the
+        // structure shown untouched.
+        Model next = *model_;
+        openFile_->Read(next, openBlock_, msg_, ReadingOptions(overrides));
         ClearForNewStructure();
-        CifFile::Open(openPath_).Read(m, openBlock_, msg_, ReadingOptions());
+        *model_ = std::move(next);
+        oxidationOverrides_ = overrides;
         ShowReadStructure();
     });
+    // The refused text gives way to the numbers that still hold.
+    if (!read) RunCommand([&] { FillTableView(); });
+    return read;
 }
 
 void MainWindow::ShowCellTexts()
@@ -514,8 +916,11 @@ void MainWindow::ShowCellTexts()
 
 void MainWindow::ClearTableView(int rows)
 {
+    const bool filling = fillingTable_;
+    fillingTable_ = true;
     SG2->clearContents();
     SG2->setRowCount(rows);
+    fillingTable_ = filling;
 }
 
 void MainWindow::FillTableView()
@@ -523,14 +928,24 @@ void MainWindow::FillTableView()
     const Model& m = *model_;
     fillingTable_ = true;
     const int tableRows = m.SG1.RowCount();  // row 0 included
-    ClearTableView((tableRows < 100 ? 200 : tableRows) - 1);
+    ClearTableView(std::max(tableRows - 1, 0));
     const std::string pattern = CoordinatePattern(m);
     for (int r = 1; r < tableRows; ++r) {
-        const std::array<std::string, 12> cells = AtomGridRow(m, r, pattern);
+        std::array<std::string, 12> cells = AtomGridRow(m, r, pattern);
+        // The number as the user types it; a site still without one shows
+        // nothing rather than a charge of 0.
+        const std::vector<std::string> labels = RowLabels(m.SG1.Cell(1, r));
+        const bool lacking = std::any_of(labels.begin(), labels.end(), [&](const std::string& l) {
+            return std::find(m.SitesWithoutOxidationNumber.begin(), m.SitesWithoutOxidationNumber.end(), l) !=
+                   m.SitesWithoutOxidationNumber.end();
+        });
+        cells[3] = lacking ? std::string() : PadLeft(TypedOxidationNumber(m.SG1.Cell(9, r)), 8);
         for (int col = 0; col <= 8; ++col) {
             auto* item = new QTableWidgetItem(Q(cells[static_cast<std::size_t>(col)]));
             // Long texts (mixed-site populations) in full on hovering.
             item->setToolTip(item->text());
+            if (col == 3 && !lacking)
+                item->setToolTip(Q("Charge of the site (occupancy \u00D7 oxidation number): " + m.SG1.Cell(3, r)));
             // The oxidation number of a site of the asymmetric unit can be
             // typed over; the structure is then read anew.
             const bool editable = col == 3 && r <= m.AClength + m.AAlength;
@@ -558,7 +973,8 @@ void MainWindow::RunCalculation()
 {
     Model& m = *model_;
     BusyCursor busy;
-    PolGeomButton->setText(QString::fromUtf8(CoordinationGeometry));
+    PolGeomButton->setText(U(CoordinationGeometry));
+    geometryAction_->setText(QStringLiteral("Coordination &geometry"));
     // Without usable coordination the reason has been shown and the
     // buttons stay as they were.
     if (!Calculate(m, msg_)) return;
@@ -569,6 +985,9 @@ void MainWindow::RunCalculation()
     CalculateButton->setEnabled(false);
     ShowXCenteredButton->setEnabled(true);
     PolGeomButton->setEnabled(true);
+    MarkOutOfDate(false);
+    exportPictureAction_->setEnabled(true);
+    exportPicturesAction_->setEnabled(true);
     pictures_->Refresh();
 }
 
@@ -662,22 +1081,26 @@ void MainWindow::AutosaveClick()
 void MainWindow::ShowXCenteredClick()
 {
     Model& m = *model_;
-    PolGeomButton->setText(QString::fromUtf8(CoordinationGeometry));
-    if (ShowXCenteredButton->text() == QString::fromUtf8(AnionCentered)) {
-        m.ShowCations = false;
-        ShowXCenteredButton->setText(QString::fromUtf8(CationCentered));
-    } else {
-        m.ShowCations = true;
-        ShowXCenteredButton->setText(QString::fromUtf8(AnionCentered));
-    }
+    PolGeomButton->setText(U(CoordinationGeometry));
+    geometryAction_->setText(QStringLiteral("Coordination &geometry"));
+    // The button names the side it switches to.
+    m.ShowCations = !m.ShowCations;
+    ShowXCenteredButton->setText(U(m.ShowCations ? AnionCentered : CationCentered));
+    sideAction_->setText(m.ShowCations ? QStringLiteral("&Anion-centred polyhedra")
+                                       : QStringLiteral("C&ation-centred polyhedra"));
     RunCommand([&] { RunCalculation(); });
 }
 
 void MainWindow::PolGeomClick()
 {
     Model& m = *model_;
-    if (PolGeomButton->text() == QString::fromUtf8(ChargeDistribution)) {
-        PolGeomButton->setText(QString::fromUtf8(CoordinationGeometry));
+    auto showGeometryCommand = [this](bool toGeometry) {
+        PolGeomButton->setText(U(toGeometry ? CoordinationGeometry : ChargeDistribution));
+        geometryAction_->setText(toGeometry ? QStringLiteral("Coordination &geometry")
+                                            : QStringLiteral("Cha&rge distribution"));
+    };
+    if (m.ShowingPolGeom) {
+        showGeometryCommand(true);
         ShowXCenteredButton->setEnabled(true);
         RunCommand([&] { RunCalculation(); });
         return;
@@ -685,14 +1108,14 @@ void MainWindow::PolGeomClick()
     RunCommand([&] {
         BusyCursor busy;
         m.ShowingPolGeom = true;
-        PolGeomButton->setText(QString::fromUtf8(ChargeDistribution));
+        showGeometryCommand(false);
         const bool detailed = DetailedResults->isChecked();
         ShowXCenteredButton->setEnabled(false);
         if (!RunGeometry(m, msg_)) {
             // Too many faces: the face-limit message has been shown and the
             // charge-distribution view stays.
             m.ShowingPolGeom = false;
-            PolGeomButton->setText(QString::fromUtf8(CoordinationGeometry));
+            showGeometryCommand(true);
             ShowXCenteredButton->setEnabled(true);
             return;
         }
@@ -706,6 +1129,7 @@ void MainWindow::PolGeomClick()
 void MainWindow::TableRowChosen(int row)
 {
     const Model& m = *model_;
+    if (fillingTable_) return;
     if (row < 0 || row + 1 >= m.SG1.RowCount()) return;
     std::string label = m.SG1.Cell(1, row + 1);
     // Generated sites ("*Ti1") stand for their asymmetric-unit atom.
@@ -764,9 +1188,94 @@ void MainWindow::BondsClick()
     if (!prepared) return;
     TBondsDialog dialog(m, *dialogs_, this);
     if (dialogs_->ExecModal(dialog) != BondsDialogOK) return;
+    // What is shown was calculated with the settings before.
+    if (m.Calculated) MarkOutOfDate(true);
     CalculateButton->setEnabled(true);
     PolGeomButton->setEnabled(false);
     OmitCheckBox->setChecked(!m.ExZeroW);
+}
+
+void MainWindow::ExportAtomTableClick()
+{
+    const Model& m = *model_;
+    if (m.SG1.RowCount() <= 1) return;
+    const Dialogs::SaveAnswer answer = dialogs_->AskSaveFileName(this, Q(m.Title + "-atoms.csv"),
+                                                                 {QStringLiteral("CSV atom table (*.csv)")}, 1);
+    if (answer.path.isEmpty()) return;
+    QString path = answer.path;
+    if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".csv");
+    RunCommand([&] {
+        BusyCursor busy;
+        WriteLinesFile(path.toStdString(), AtomTableCsvLines(m));
+    });
+}
+
+// Every polyhedron of the side shown as kavrin-cli --svg writes them, with
+// the ligands the pictures show.
+void MainWindow::ExportPicturesClick()
+{
+    const Model& m = *model_;
+    if (!m.Calculated) return;
+    const QString folder = dialogs_->AskFolder(this, QStringLiteral("Export polyhedron pictures into"));
+    if (folder.isEmpty()) return;
+    RunCommand([&] {
+        BusyCursor busy;
+        const Side side = m.ShowCations ? Side::Cation : Side::Anion;
+        for (const NamedPicture& picture : PolyhedronPictures(m, side, pictures_->Ligands()))
+            WriteSvgFile(QDir(folder).filePath(Q(picture.fileName)).toStdString(), picture.svg);
+    });
+}
+
+void MainWindow::CopyClick()
+{
+    // The table's selected cells as tab-separated rows; otherwise the
+    // report's selection.
+    const QList<QTableWidgetSelectionRange> ranges = SG2->selectedRanges();
+    if (SG2->hasFocus() && !ranges.isEmpty()) {
+        QString text;
+        for (const QTableWidgetSelectionRange& range : ranges)
+            for (int row = range.topRow(); row <= range.bottomRow(); ++row) {
+                QStringList cells;
+                for (int col = range.leftColumn(); col <= range.rightColumn(); ++col)
+                    cells << (SG2->item(row, col) ? SG2->item(row, col)->text().trimmed() : QString());
+                text += cells.join(QLatin1Char('\t')) + QLatin1Char('\n');
+            }
+        QGuiApplication::clipboard()->setText(text);
+        return;
+    }
+    if (Memo1->textCursor().hasSelection()) Memo1->copy();
+}
+
+void MainWindow::ManualClick()
+{
+    const QString path = ManualPath();
+    QFile file(path);
+    if (path.isEmpty() || !file.open(QIODevice::ReadOnly)) {
+        ShowText("The manual (README.md) was not found beside the program: it is installed in share/doc/kavrin.",
+                 MessageIcon::Warning);
+        return;
+    }
+    auto* manual = findChild<QDialog*>(QStringLiteral("ManualWindow"));
+    if (!manual) {
+        manual = new QDialog(this);
+        manual->setObjectName(QStringLiteral("ManualWindow"));
+        manual->setWindowTitle(QStringLiteral("Kavrin Manual"));
+        auto* browser = new QTextBrowser(manual);
+        browser->setObjectName(QStringLiteral("ManualText"));
+        browser->setOpenExternalLinks(true);
+        browser->setMarkdown(U(file.readAll()));
+        auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, manual);
+        connect(buttons, &QDialogButtonBox::rejected, manual, &QDialog::close);
+        auto* layout = new QVBoxLayout(manual);
+        layout->addWidget(browser);
+        layout->addWidget(buttons);
+        // Most of a small screen, a comfortable page on a large one.
+        const QRect available = screen() ? screen()->availableGeometry() : QRect(0, 0, 1024, 700);
+        manual->resize(std::min(900, available.width() * 9 / 10), std::min(1000, available.height() * 9 / 10));
+    }
+    manual->show();
+    manual->raise();
+    manual->activateWindow();
 }
 
 void MainWindow::AboutClick()

@@ -1,6 +1,8 @@
 #include "ui/picture_dock.hpp"
 
+#include <QCheckBox>
 #include <QTabWidget>
+#include <QVBoxLayout>
 
 #include "ui/picture_view.hpp"
 #include "ui/polyhedron_view.hpp"
@@ -9,11 +11,18 @@
 namespace kavrin::ui {
 
 PictureDock::PictureDock(const Model& model, Dialogs& dialogs, QWidget* parent)
-    : QDockWidget(tr("Pictures"), parent)
+    : QDockWidget(tr("Pictures"), parent), m_(model)
 {
     setObjectName(QStringLiteral("PictureDock"));
     setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable | QDockWidget::DockWidgetClosable);
-    tabs_ = new QTabWidget(this);
+    auto* content = new QWidget(this);
+    allLigands_ = new QCheckBox(tr("All ligands inside the radius"), content);
+    allLigands_->setObjectName(QStringLiteral("AllLigandsInRadius"));
+    allLigands_->setToolTip(tr("Draw every ligand inside the coordination threshold as a corner, not only the "
+                               "bonded ones (ECoN weight %1 or more, within %2 times the shortest bond)")
+                                .arg(BondedWeight)
+                                .arg(FarShellRatio));
+    tabs_ = new QTabWidget(content);
     tabs_->setObjectName(QStringLiteral("PictureTabs"));
     polyhedron_ = new PolyhedronView(model, tabs_);
     polyhedron_->setObjectName(QStringLiteral("PolyhedronView"));
@@ -21,7 +30,13 @@ PictureDock::PictureDock(const Model& model, Dialogs& dialogs, QWidget* parent)
     structure_->setObjectName(QStringLiteral("StructureView"));
     tabs_->addTab(polyhedron_, tr("Polyhedron"));
     tabs_->addTab(structure_, tr("Structure"));
-    setWidget(tabs_);
+    auto* layout = new QVBoxLayout(content);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(allLigands_);
+    layout->addWidget(tabs_, 1);
+    setWidget(content);
+    connect(allLigands_, &QCheckBox::toggled, this,
+            [this](bool on) { SetLigandSet(on ? LigandSet::AllInsideRadius : LigandSet::Bonded); });
     SetDialogs(dialogs);
 }
 
@@ -35,6 +50,7 @@ void PictureDock::Refresh()
 {
     polyhedron_->Refresh();
     structure_->Refresh();
+    SetOutOfDate(false);
 }
 
 void PictureDock::Clear()
@@ -48,6 +64,52 @@ bool PictureDock::SelectAtom(const QString& label)
     if (!polyhedron_->SelectAtom(label)) return false;
     tabs_->setCurrentWidget(polyhedron_);
     return true;
+}
+
+PictureView& PictureDock::CurrentView()
+{
+    return tabs_->currentWidget() == structure_ ? structure_->View() : polyhedron_->View();
+}
+
+PictureSaveBar& PictureDock::CurrentSaveBar()
+{
+    return tabs_->currentWidget() == structure_ ? structure_->SaveBar() : polyhedron_->SaveBar();
+}
+
+void PictureDock::ZoomBy(double factor) { CurrentView().ZoomBy(factor); }
+
+void PictureDock::ResetView() { CurrentView().ResetOrientation(); }
+
+void PictureDock::ViewAlong(ViewDirection direction)
+{
+    PictureView& view = CurrentView();
+    if (view.IsEmpty()) return;
+    CellAxes cell{};
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            cell[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)] =
+                static_cast<double>(m_.TM[static_cast<std::size_t>(i + 1)][static_cast<std::size_t>(j + 1)]);
+    view.SetOrientation(kavrin::ViewAlong(view.CurrentOrientation(), direction, cell));
+}
+
+void PictureDock::SavePicture() { CurrentSaveBar().AskAndSave(); }
+
+void PictureDock::SetOutOfDate(bool outOfDate)
+{
+    // An empty view says how to get a picture already.
+    polyhedron_->View().SetOutOfDate(outOfDate && !polyhedron_->View().IsEmpty());
+    structure_->View().SetOutOfDate(outOfDate && !structure_->View().IsEmpty());
+}
+
+void PictureDock::SetLigandSet(LigandSet ligands)
+{
+    ligands_ = ligands;
+    {
+        const QSignalBlocker block(allLigands_);
+        allLigands_->setChecked(ligands == LigandSet::AllInsideRadius);
+    }
+    polyhedron_->SetLigandSet(ligands);
+    structure_->SetLigandSet(ligands);
 }
 
 }  // namespace kavrin::ui

@@ -4,12 +4,14 @@
 #include <map>
 #include <tuple>
 
+#include <QCheckBox>
 #include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmap>
 #include <QPushButton>
 #include <QRadialGradient>
 #include <QSpinBox>
@@ -45,16 +47,18 @@ QBrush SphereBrush(const Rgb& c)
 // Spheres painted once per colour and size, then copied: in a projection
 // without perspective all atoms of an element have one size, so a frame of
 // thousands of spheres needs a handful of gradients instead of thousands.
+// A sprite has as many pixels as the device shows it with (its pixel ratio
+// times the painter's scale), so a picture saved large stays sharp.
 class SphereSprites {
 public:
-    explicit SphereSprites(qreal dpr) : dpr_(dpr) {}
+    explicit SphereSprites(qreal pixelsPerUnit) : dpr_(pixelsPerUnit) {}
 
     void Draw(QPainter& painter, const QPointF& centre, double radius, const Rgb& colour)
     {
-        const int key = static_cast<int>(std::lround(radius * 4));  // quarter pixels
+        const int key = static_cast<int>(std::lround(radius * dpr_ * 4));  // quarter device pixels
         const auto id = std::make_tuple(colour.r, colour.g, colour.b, key);
         auto it = sprites_.find(id);
-        if (it == sprites_.end()) it = sprites_.emplace(id, Paint(key / 4.0, colour)).first;
+        if (it == sprites_.end()) it = sprites_.emplace(id, Paint(key / (4.0 * dpr_), colour)).first;
         const double half = it->second.width() / dpr_ / 2;
         painter.drawImage(QPointF(centre.x() - half, centre.y() - half), it->second);
     }
@@ -79,6 +83,25 @@ private:
     std::map<std::tuple<unsigned char, unsigned char, unsigned char, int>, QImage> sprites_;
 };
 
+// Dark text with a light rim reads on faces and spheres alike.
+void DrawRimmedText(QPainter& painter, const QPointF& at, const QString& text)
+{
+    painter.setPen(QColor(255, 255, 255, 200));
+    for (const QPointF d : {QPointF(-1, 0), QPointF(1, 0), QPointF(0, -1), QPointF(0, 1)})
+        painter.drawText(at + d, text);
+    painter.setPen(Qt::black);
+    painter.drawText(at, text);
+}
+
+void SetLabelFont(QPainter& painter)
+{
+    QFont font = painter.font();
+    font.setPixelSize(static_cast<int>(LabelFontSize));
+    painter.setFont(font);
+}
+
+QString Hex(const Rgb& c) { return QColor(c.r, c.g, c.b).name(); }
+
 }  // namespace
 
 void PaintPicture(QPainter& painter, const std::vector<PictureItem>& items, PaintQuality quality)
@@ -86,10 +109,10 @@ void PaintPicture(QPainter& painter, const std::vector<PictureItem>& items, Pain
     const bool smooth = quality == PaintQuality::Full;
     painter.setRenderHint(QPainter::Antialiasing, true);
     const qreal dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
-    SphereSprites sprites(dpr);
-    QFont labelFont = painter.font();
-    labelFont.setPixelSize(13);
-    painter.setFont(labelFont);
+    // Pictures are scaled uniformly, never turned.
+    const qreal scale = std::max<qreal>(1e-3, std::fabs(painter.worldTransform().m11()));
+    SphereSprites sprites(dpr * scale);
+    SetLabelFont(painter);
     for (const PictureItem& item : items) {
         switch (item.kind) {
         case PictureItem::Kind::Face: {
@@ -129,19 +152,46 @@ void PaintPicture(QPainter& painter, const std::vector<PictureItem>& items, Pain
         }
         }
     }
-    // Labels last, over the faces in front of their atoms; dark text with a
-    // light rim reads on faces and spheres alike.
+    // Labels last, over the faces in front of their atoms.
     painter.setRenderHint(QPainter::Antialiasing, true);
     for (const PictureItem& item : items) {
         if (item.kind != PictureItem::Kind::Sphere || item.label.empty()) continue;
-        const QPointF at(item.points[0].x + 0.8 * item.size, item.points[0].y - 0.8 * item.size);
-        const QString text = QString::fromStdString(item.label);
-        painter.setPen(QColor(255, 255, 255, 200));
-        for (const QPointF d : {QPointF(-1, 0), QPointF(1, 0), QPointF(0, -1), QPointF(0, 1)})
-            painter.drawText(at + d, text);
-        painter.setPen(Qt::black);
-        painter.drawText(at, text);
+        DrawRimmedText(painter, QPointF(item.labelAt.x, item.labelAt.y), QString::fromStdString(item.label));
     }
+}
+
+void PaintLegend(QPainter& painter, const std::vector<LegendEntry>& legend)
+{
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    SetLabelFont(painter);
+    const std::vector<LegendMark> marks = LegendLayout(legend.size());
+    for (std::size_t k = 0; k < marks.size(); ++k) {
+        painter.setPen(QPen(QColor(0x33, 0x33, 0x33), 0.5));
+        painter.setBrush(SphereBrush(legend[k].colour));
+        painter.drawEllipse(QPointF(marks[k].swatch.x, marks[k].swatch.y), LegendSwatchRadius, LegendSwatchRadius);
+        DrawRimmedText(painter, QPointF(marks[k].text.x, marks[k].text.y), QString::fromStdString(legend[k].element));
+    }
+}
+
+QIcon SwatchIcon(const Rgb& colour)
+{
+    QPixmap pixmap(32, 32);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setPen(QPen(QColor(0x33, 0x33, 0x33), 1.5));
+    painter.setBrush(SphereBrush(colour));
+    painter.drawEllipse(QPointF(16, 16), 13, 13);
+    return QIcon(pixmap);
+}
+
+QString LegendHtml(const std::vector<LegendEntry>& legend)
+{
+    QStringList parts;
+    for (const LegendEntry& e : legend)
+        parts << QStringLiteral("<span style=\"color:%1\">\u25CF</span>&nbsp;%2")
+                     .arg(Hex(e.colour), QString::fromStdString(e.element).toHtmlEscaped());
+    return parts.join(QStringLiteral("&nbsp;&nbsp;"));
 }
 
 PictureView::PictureView(QWidget* parent) : QWidget(parent)
@@ -173,7 +223,28 @@ void PictureView::Clear()
 {
     scene_ = Scene{};
     empty_ = true;
+    outOfDate_ = false;
     orientation_ = Orientation{};
+    update();
+}
+
+void PictureView::SetOrientation(const Orientation& o)
+{
+    if (empty_) return;
+    orientation_ = o;
+    update();
+}
+
+void PictureView::ZoomBy(double factor)
+{
+    if (empty_) return;
+    orientation_ = Zoomed(orientation_, factor);
+    update();
+}
+
+void PictureView::SetOutOfDate(bool on)
+{
+    outOfDate_ = on;
     update();
 }
 
@@ -195,18 +266,29 @@ std::vector<PictureItem> PictureView::Items(const QSize& size) const
     return ProjectScene(scene_, orientation_, size.width(), size.height(), labels_);
 }
 
-QImage PictureView::Render(const QSize& size) const
+QImage PictureView::Render(const QSize& size, bool legend) const
 {
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::white);
     QPainter painter(&image);
-    PaintPicture(painter, Items(size));
+    const QSize canvas = this->size().isEmpty() ? size : this->size();
+    const double scale = std::min(static_cast<double>(size.width()) / canvas.width(),
+                                  static_cast<double>(size.height()) / canvas.height());
+    painter.translate((size.width() - scale * canvas.width()) / 2, (size.height() - scale * canvas.height()) / 2);
+    painter.scale(scale, scale);
+    PaintPicture(painter, Items(canvas));
+    if (legend) PaintLegend(painter, SceneLegend(scene_));
     return image;
 }
 
-std::string PictureView::Svg(const QSize& size) const
+std::string PictureView::Svg(const QSize& size, bool legend) const
 {
-    return SvgPicture(Items(size), size.width(), size.height());
+    SvgOptions options;
+    options.outputWidth = size.width();
+    options.outputHeight = size.height();
+    if (legend) options.legend = SceneLegend(scene_);
+    const QSize canvas = this->size().isEmpty() ? size : this->size();
+    return SvgPicture(Items(canvas), canvas.width(), canvas.height(), options);
 }
 
 void PictureView::paintEvent(QPaintEvent*)
@@ -220,6 +302,19 @@ void PictureView::paintEvent(QPaintEvent*)
         return;
     }
     PaintPicture(painter, Items(size()), dragging_ ? PaintQuality::Dragging : PaintQuality::Full);
+    if (outOfDate_) {
+        const QString note = tr("Out of date: Calculate to update");
+        QFont font = painter.font();
+        font.setBold(true);
+        painter.setFont(font);
+        const QRect box = painter.fontMetrics().boundingRect(note).adjusted(-8, -4, 8, 4);
+        const QRect at(QPoint((width() - box.width()) / 2, 6), box.size());
+        painter.setPen(QColor(0xB0, 0x80, 0x00));
+        painter.setBrush(QColor(0xFF, 0xF3, 0xC4, 235));
+        painter.drawRoundedRect(at, 4, 4);
+        painter.setPen(QColor(0x5A, 0x40, 0x00));
+        painter.drawText(at, Qt::AlignCenter, note);
+    }
 }
 
 void PictureView::mousePressEvent(QMouseEvent* event)
@@ -275,6 +370,9 @@ PictureSaveBar::PictureSaveBar(PictureView& view, const QString& defaultName, QW
     };
     width_ = newSize("PictureWidth");
     height_ = newSize("PictureHeight");
+    legend_ = new QCheckBox(tr("Legend"), this);
+    legend_->setObjectName(QStringLiteral("PictureLegend"));
+    legend_->setToolTip(tr("Draw the colours of the elements in the saved picture"));
     save_ = new QPushButton(tr("Save picture..."), this);
     save_->setObjectName(QStringLiteral("SavePictureButton"));
     layout->addWidget(new QLabel(tr("PNG size"), this));
@@ -282,9 +380,34 @@ PictureSaveBar::PictureSaveBar(PictureView& view, const QString& defaultName, QW
     layout->addWidget(new QLabel(QStringLiteral("\u00D7"), this));
     layout->addWidget(height_);
     layout->addStretch();
+    layout->addWidget(legend_);
     layout->addWidget(save_);
-    connect(save_, &QPushButton::clicked, this, &PictureSaveBar::SaveClick);
+    connect(save_, &QPushButton::clicked, this, &PictureSaveBar::AskAndSave);
+    connect(width_, &QSpinBox::valueChanged, this, [this] { KeepShape(true); });
+    connect(height_, &QSpinBox::valueChanged, this, [this] { KeepShape(false); });
+    view_.installEventFilter(this);
+    KeepShape(true);
     UpdateEnabled();
+}
+
+bool PictureSaveBar::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == &view_ && event->type() == QEvent::Resize) KeepShape(true);
+    return QWidget::eventFilter(watched, event);
+}
+
+void PictureSaveBar::KeepShape(bool fromWidth)
+{
+    const QSize canvas = view_.size();
+    if (canvas.isEmpty()) return;
+    const double shape = static_cast<double>(canvas.height()) / canvas.width();
+    if (fromWidth) {
+        const QSignalBlocker block(height_);
+        height_->setValue(static_cast<int>(std::lround(width_->value() * shape)));
+    } else {
+        const QSignalBlocker block(width_);
+        width_->setValue(static_cast<int>(std::lround(height_->value() / shape)));
+    }
 }
 
 void PictureSaveBar::UpdateEnabled()
@@ -292,17 +415,20 @@ void PictureSaveBar::UpdateEnabled()
     save_->setEnabled(!view_.IsEmpty());
 }
 
-bool PictureSaveBar::Save(const QString& path, bool svg) const
+bool PictureSaveBar::Save(const QString& path, bool svg)
 {
+    // A canvas resized while hidden tells no one.
+    KeepShape(true);
     const QSize size(width_->value(), height_->value());
-    if (!svg) return view_.Render(size).save(path, "PNG");
+    const bool legend = legend_->isChecked();
+    if (!svg) return view_.Render(size, legend).save(path, "PNG");
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
-    const std::string text = view_.Svg(size);
+    const std::string text = view_.Svg(size, legend);
     return file.write(text.data(), static_cast<qint64>(text.size())) == static_cast<qint64>(text.size());
 }
 
-void PictureSaveBar::SaveClick()
+void PictureSaveBar::AskAndSave()
 {
     if (!dialogs_ || view_.IsEmpty()) return;
     const QStringList filters{tr("PNG image (*.png)"), tr("SVG picture (*.svg)")};

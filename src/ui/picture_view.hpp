@@ -4,8 +4,14 @@
 //
 // Painting draws the projected items with QPainter, far to near, so it runs
 // on every platform (the offscreen one of the tests too) without OpenGL.
+//
+// A saved picture is what the canvas shows: the scene projected at the
+// canvas's own size, then scaled as a whole to the size asked for, so a
+// 4000 px PNG has the crop, orientation and zoom of the screen and its
+// labels, outlines, sticks and dashes grow with it.
 #pragma once
 
+#include <QIcon>
 #include <QImage>
 #include <QSize>
 #include <QString>
@@ -13,6 +19,7 @@
 
 #include "geometry/projection.hpp"
 
+class QCheckBox;
 class QPainter;
 class QPushButton;
 class QSpinBox;
@@ -28,6 +35,14 @@ enum class PaintQuality { Full, Dragging };
 // Paints projected items (far to near) with the painter's current
 // transformation; the same drawing the SVG writer writes.
 void PaintPicture(QPainter& painter, const std::vector<PictureItem>& items, PaintQuality quality = PaintQuality::Full);
+// Paints a colour legend in the canvas's top left corner, as the SVG writer
+// writes it.
+void PaintLegend(QPainter& painter, const std::vector<LegendEntry>& legend);
+
+// A small round swatch of an element's colour, for check boxes.
+QIcon SwatchIcon(const Rgb& colour);
+// "● Ti  ● O" with each disc in its element's colour, for a label.
+QString LegendHtml(const std::vector<LegendEntry>& legend);
 
 class PictureView : public QWidget {
     Q_OBJECT
@@ -45,13 +60,24 @@ public:
 
     void SetLabels(bool on);
     const Orientation& CurrentOrientation() const { return orientation_; }
+    void SetOrientation(const Orientation& o);
     void ResetOrientation();
+    // Magnifies by a factor, within the limits of Zoomed.
+    void ZoomBy(double factor);
 
-    // The picture as the canvas shows it, at another size.
-    QImage Render(const QSize& size) const;
-    std::string Svg(const QSize& size) const;
+    // A note over the picture that it no longer follows the settings; never
+    // part of a saved picture. Clear ends it.
+    void SetOutOfDate(bool on);
+    bool IsOutOfDate() const { return outOfDate_; }
+
+    // The picture as the canvas shows it, scaled as a whole to another size;
+    // a size of another shape than the canvas leaves white margins. With the
+    // legend of the scene's elements in the top left corner.
+    QImage Render(const QSize& size, bool legend = false) const;
+    std::string Svg(const QSize& size, bool legend = false) const;
     // The projected items at a size, for the tests and the benchmark.
     std::vector<PictureItem> Items(const QSize& size) const;
+    const Scene& CurrentScene() const { return scene_; }
 
     QSize sizeHint() const override { return {420, 420}; }
 
@@ -67,13 +93,16 @@ private:
     Scene scene_;
     bool empty_ = true;
     bool labels_ = true;
+    bool outOfDate_ = false;
     Orientation orientation_;
     QPoint lastDrag_;
     bool dragging_ = false;
 };
 
-// "Save picture..." with the size of a PNG: the file dialog's filter chooses
-// PNG or SVG. Nothing is offered while the view is empty.
+// "Save picture..." with the size of a PNG and a legend switch: the file
+// dialog's filter chooses PNG or SVG. The size keeps the canvas's shape:
+// a width typed sets the height and the other way round, and a canvas
+// resized keeps the width. Nothing is offered while the view is empty.
 class PictureSaveBar : public QWidget {
     Q_OBJECT
 public:
@@ -82,18 +111,27 @@ public:
     void SetDefaultName(const QString& name) { defaultName_ = name; }
     void UpdateEnabled();
 
-    // Writes the view's picture: PNG at the bar's size, or SVG. Returns
-    // false when the file could not be written.
-    bool Save(const QString& path, bool svg) const;
+    // Asks for a file name and writes the picture, as the button does.
+    void AskAndSave();
+    // Writes the view's picture, PNG or SVG, at the bar's width and the
+    // height that keeps the canvas's shape. Returns false when the file
+    // could not be written.
+    bool Save(const QString& path, bool svg);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void SaveClick();
+    // Sets the height from the width (or the width from the height) by the
+    // canvas's shape.
+    void KeepShape(bool fromWidth);
 
     PictureView& view_;
     Dialogs* dialogs_ = nullptr;
     QString defaultName_;
     QSpinBox* width_ = nullptr;
     QSpinBox* height_ = nullptr;
+    QCheckBox* legend_ = nullptr;
     QPushButton* save_ = nullptr;
 };
 

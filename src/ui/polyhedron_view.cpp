@@ -28,6 +28,9 @@ PolyhedronView::PolyhedronView(const Model& model, QWidget* parent) : QWidget(pa
     labels_ = new QCheckBox(tr("Labels"), this);
     labels_->setObjectName(QStringLiteral("PolyhedronLabels"));
     labels_->setChecked(true);
+    legend_ = new QLabel(this);
+    legend_->setObjectName(QStringLiteral("PolyhedronLegend"));
+    legend_->setTextFormat(Qt::RichText);
     view_ = new PictureView(this);
     view_->setObjectName(QStringLiteral("PolyhedronPicture"));
     caption_ = new QLabel(this);
@@ -39,6 +42,8 @@ PolyhedronView::PolyhedronView(const Model& model, QWidget* parent) : QWidget(pa
     auto* top = new QHBoxLayout;
     top->addWidget(new QLabel(tr("Central atom:"), this));
     top->addWidget(atoms_);
+    top->addSpacing(8);
+    top->addWidget(legend_);
     top->addStretch();
     top->addWidget(labels_);
     auto* layout = new QVBoxLayout(this);
@@ -58,7 +63,15 @@ void PolyhedronView::Clear()
     atoms_->clear();
     view_->Clear();
     caption_->clear();
+    legend_->clear();
     save_->UpdateEnabled();
+}
+
+void PolyhedronView::SetLigandSet(LigandSet ligands)
+{
+    if (ligands == ligands_) return;
+    ligands_ = ligands;
+    ShowSelected(ViewKept::Yes);
 }
 
 void PolyhedronView::Refresh()
@@ -85,7 +98,8 @@ void PolyhedronView::Refresh()
         if (pick < 0) pick = atoms_->count() > 0 ? 0 : -1;
         atoms_->setCurrentIndex(pick);
     }
-    ShowSelected();
+    // A recalculation keeps the view the user turned on the same atom.
+    ShowSelected(!kept.isEmpty() && atoms_->currentText() == kept ? ViewKept::Yes : ViewKept::No);
 }
 
 bool PolyhedronView::SelectAtom(const QString& label)
@@ -102,20 +116,26 @@ QString PolyhedronView::ShownAtom() const
     return view_->IsEmpty() ? QString() : atoms_->currentText();
 }
 
-void PolyhedronView::ShowSelected()
+void PolyhedronView::ShowSelected(ViewKept kept)
 {
     const int row = atoms_->currentIndex();
     if (row < 0 || !m_.Calculated) {
         view_->Clear();
         caption_->clear();
+        legend_->clear();
         save_->UpdateEnabled();
         return;
     }
     const int code = atoms_->itemData(row).toInt();
     const Side side = SideOf(code);
     const int index = IndexOf(code);
-    view_->SetScene(PolyhedronScene(m_, side, index));
-    caption_->setText(QString::fromStdString(PolyhedronCaption(m_, side, index)));
+    Scene scene = PolyhedronScene(m_, side, index, ligands_);
+    legend_->setText(LegendHtml(SceneLegend(scene)));
+    if (kept == ViewKept::Yes)
+        view_->ReplaceScene(std::move(scene));
+    else
+        view_->SetScene(std::move(scene));
+    caption_->setText(QString::fromStdString(PolyhedronCaption(m_, side, index, ligands_)));
     const std::string& label = m_.Records(side)[static_cast<std::size_t>(index)].Atomlabel;
     save_->SetDefaultName(QString::fromStdString(m_.Title + "-" + label));
     save_->UpdateEnabled();

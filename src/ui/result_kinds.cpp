@@ -1,5 +1,8 @@
 #include "ui/result_kinds.hpp"
 
+#include <algorithm>
+#include <sstream>
+
 #include "input/symmetry.hpp"
 #include "model/number_text.hpp"
 #include "reports/detailed_report.hpp"
@@ -203,6 +206,27 @@ std::array<std::string, 12> AtomGridRow(const Model& m, int row, const std::stri
         cells[static_cast<std::size_t>(col)] = PadLeft(FormatString(m.SG1.Cell(col, row), coordinatePattern), 9);
     cells[8] = PadLeft(m.SG1.Cell(8, row), 7);
     return cells;
+}
+
+std::string TypedOxidationNumber(const std::string& speciesCell)
+{
+    // Species are "element number occupancy", separated by commas.
+    std::vector<std::string> numbers;
+    std::size_t start = 0;
+    while (start < speciesCell.size()) {
+        const std::size_t end = std::min(speciesCell.find(',', start), speciesCell.size());
+        std::istringstream species(speciesCell.substr(start, end - start));
+        std::string element, number;
+        if (species >> element >> number &&
+            std::find(numbers.begin(), numbers.end(), number) == numbers.end())
+            numbers.push_back(number);
+        start = end + 1;
+    }
+    if (numbers.empty()) return {};
+    if (numbers.size() == 1) return FF("0.000", xStrToFloat(numbers[0]));
+    std::string text;
+    for (const std::string& n : numbers) text += (text.empty() ? "" : "/") + n;
+    return text;
 }
 
 const std::array<std::string, 12>& AtomGridCaptions()

@@ -62,6 +62,11 @@ std::string CoordinatePattern(const Model& m);
 
 // Captions of row 0 and the column widths in pixels of the visible table.
 const std::array<std::string, 12>& AtomGridCaptions();
+// The oxidation number of a table row as the user would type it, from the
+// row's species cell ("Li 1 0.970,Al 3 0.030"): "4.000" when its species
+// share one number, else the numbers in order, "1/3"; empty when the cell
+// names no number.
+std::string TypedOxidationNumber(const std::string& speciesCell);
 const std::array<int, 12>& AtomGridColumnWidths();
 
 }  // namespace kavrin::ui

@@ -405,7 +405,7 @@ void TBondsDialog::FormShow()
 
 void TBondsDialog::ShowMessage(const std::string& text)
 {
-    dialogs_.ShowMessage(this, Q(text));
+    dialogs_.ShowMessage(this, Q(text), MessageIcon::Warning);
 }
 
 int TBondsDialog::ThresholdOption() const

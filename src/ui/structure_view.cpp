@@ -16,6 +16,11 @@ StructureView::StructureView(const Model& model, QWidget* parent) : QWidget(pare
     elementLayout_ = new QHBoxLayout(elementRow_);
     elementLayout_->setContentsMargins(0, 0, 0, 0);
     elementLayout_->addWidget(new QLabel(tr("Polyhedra of:"), elementRow_));
+    otherElements_ = new QLabel(elementRow_);
+    otherElements_->setObjectName(QStringLiteral("StructureLegend"));
+    otherElements_->setTextFormat(Qt::RichText);
+    elementLayout_->addSpacing(8);
+    elementLayout_->addWidget(otherElements_);
     elementLayout_->addStretch();
     view_ = new PictureView(this);
     view_->setObjectName(QStringLiteral("StructurePicture"));
@@ -34,8 +39,16 @@ void StructureView::Clear()
     boxes_.clear();
     hidden_.clear();
     shownSide_ = 0;
+    otherElements_->clear();
     view_->Clear();
     save_->UpdateEnabled();
+}
+
+void StructureView::SetLigandSet(LigandSet ligands)
+{
+    if (ligands == ligands_) return;
+    ligands_ = ligands;
+    if (shownSide_ != 0) Rebuild(false);
 }
 
 QCheckBox* StructureView::ElementBox(const QString& element) const
@@ -64,8 +77,10 @@ void StructureView::Refresh()
             auto* box = new QCheckBox(QString::fromStdString(e), elementRow_);
             box->setObjectName(QStringLiteral("ShowPolyhedra") + QString::fromStdString(e));
             box->setChecked(true);
-            // Before the stretch, after the caption.
-            elementLayout_->insertWidget(elementLayout_->count() - 1, box);
+            box->setIcon(SwatchIcon(StyleOf(e).colour));
+            // After the caption and the boxes before it, before the other
+            // elements' colours.
+            elementLayout_->insertWidget(static_cast<int>(boxes_.size()) + 1, box);
             connect(box, &QCheckBox::toggled, this, [this, e](bool on) {
                 if (on)
                     hidden_.erase(e);
@@ -83,7 +98,11 @@ void StructureView::Refresh()
 void StructureView::Rebuild(bool newOrientation)
 {
     const Side side = shownSide_ == 1 ? Side::Cation : Side::Anion;
-    Scene scene = StructureScene(m_, side, hidden_);
+    Scene scene = StructureScene(m_, side, hidden_, ligands_);
+    // The colours of the atoms that have no box.
+    std::vector<LegendEntry> others = SceneLegend(scene);
+    std::erase_if(others, [this](const LegendEntry& e) { return ElementBox(QString::fromStdString(e.element)); });
+    otherElements_->setText(others.empty() ? QString() : tr("Atoms:") + QStringLiteral("&nbsp;") + LegendHtml(others));
     if (newOrientation)
         view_->SetScene(std::move(scene));
     else

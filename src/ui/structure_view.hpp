@@ -1,6 +1,7 @@
 // The structure view: the unit cell with every polyhedron of the side shown,
 // coloured by central element, the other atoms as spheres, and a check box
-// per central element that shows or hides its polyhedra.
+// per central element, with a swatch of its colour, that shows or hides its
+// polyhedra; the colours of the other elements follow the boxes.
 #pragma once
 
 #include <set>
@@ -11,9 +12,11 @@
 #include <QWidget>
 
 #include "model/model.hpp"
+#include "reports/polyhedron_picture.hpp"
 
 class QCheckBox;
 class QHBoxLayout;
+class QLabel;
 
 namespace kavrin::ui {
 
@@ -32,6 +35,8 @@ public:
     void Clear();
     // The check box of an element; nullptr when the side has none.
     QCheckBox* ElementBox(const QString& element) const;
+    // Draws the bonded polyhedra or all ligands, keeping the view turned.
+    void SetLigandSet(LigandSet ligands);
 
     PictureView& View() { return *view_; }
     PictureSaveBar& SaveBar() { return *save_; }
@@ -40,7 +45,9 @@ private:
     void Rebuild(bool newOrientation);
 
     const Model& m_;
+    LigandSet ligands_ = LigandSet::Bonded;
     QWidget* elementRow_ = nullptr;
+    QLabel* otherElements_ = nullptr;
     QHBoxLayout* elementLayout_ = nullptr;
     std::vector<QCheckBox*> boxes_;
     std::set<std::string> hidden_;

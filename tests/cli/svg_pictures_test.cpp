@@ -93,6 +93,43 @@ TEST_F(SvgPictures, OnePicturePerCentralAtomOfTheSideWithTheGeometryFaces)
     EXPECT_EQ(Slurp(a / "rutile-Ti1.svg"), Slurp(b / "rutile-Ti1.svg"));
 }
 
+// The bonded polyhedron by default, as the desktop program draws it; every
+// ligand inside the radius with --svg-all-ligands. Rutile's Ti within 4 Å:
+// six oxygens bonded (eight triangles), eight more of no weight dashed
+// either way; all fourteen make eight four-cornered faces, four of them
+// lying inside the hull of the others.
+TEST_F(SvgPictures, BondedPolyhedronByDefaultAllLigandsOnRequest)
+{
+    const std::string rutile = "'" + std::string(KAVRIN_SOURCE_DIR) + "/examples/rutile.cif'";
+    struct Case {
+        std::string args;
+        std::size_t polygons, polygonCorners;
+    };
+    const std::vector<Case> cases = {
+        {"", 8, 24},
+        {"--svg-all-ligands", 8, 32},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        const fs::path out = dir_ / "pictures";
+        fs::remove_all(out);
+        ASSERT_EQ(Run(c.args + " --svg '" + out.string() + "' " + rutile), 0);
+        const std::string svg = Slurp(out / "rutile-Ti1.svg");
+        EXPECT_EQ(Count(svg, "<polygon"), c.polygons);
+        // Corners of all faces together: "x,y" pairs in the points lists.
+        std::size_t corners = 0;
+        for (std::size_t at = svg.find("<polygon points=\""); at != std::string::npos;
+             at = svg.find("<polygon points=\"", at + 1))
+            corners += Count(svg.substr(at, svg.find('"', at + 17) - at), ",");
+        EXPECT_EQ(corners, c.polygonCorners);
+        EXPECT_EQ(Count(svg, "<circle"), 15u);
+        EXPECT_EQ(Count(svg, "stroke-dasharray"), 8u);
+    }
+    std::string err;
+    EXPECT_EQ(Run("--svg-all-ligands " + rutile, &err), 1);
+    EXPECT_NE(err.find("--svg-all-ligands goes with --svg DIR"), std::string::npos) << err;
+}
+
 TEST_F(SvgPictures, MissingDirectoryAndUnwritableFiles)
 {
     std::string err;

@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <numbers>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "geometry/convex_hull.hpp"
@@ -98,7 +100,7 @@ Scene ThreeSpheresAlongZ()
 {
     Scene s;
     s.radius = 2;
-    for (int z : {1, -1, 0}) s.spheres.push_back({{0, 0, static_cast<double>(z)}, 0.5, {}, "z" + std::to_string(z)});
+    for (int z : {1, -1, 0}) s.spheres.push_back({{0, 0, static_cast<double>(z)}, 0.5, {}, "z" + std::to_string(z), ""});
     return s;
 }
 
@@ -127,7 +129,7 @@ TEST(Projection, CanvasPlacementSizeAndTies)
     Scene s;
     s.centre = {1, 1, 1};
     s.radius = 2;
-    s.spheres = {{{1, 1, 1}, 0.5, {}, "centre"}, {{2, 2, 1}, 0.5, {}, "up right"}};
+    s.spheres = {{{1, 1, 1}, 0.5, {}, "centre", ""}, {{2, 2, 1}, 0.5, {}, "up right", ""}};
     s.sticks = {{{1, 1, 1}, {2, 2, 1}, 0.1, true}};
     s.faces = {{{{0, 0, 1}, {2, 0, 1}, {2, 2, 1}}, {200, 100, 50}}};
     // Canvas 200 × 100: 25 px per Å at zoom 1 (radius 2 fills half the
@@ -171,13 +173,90 @@ TEST(Projection, DefaultViewLooksAlongTheAxisOfLeastSpread)
     };
     for (const auto& [name, extent, axis] : cases) {
         Scene s;
-        s.spheres = {{{0, 0, 0}, 0.1, {}, ""}, {extent, 0.1, {}, ""}};
+        s.spheres = {{{0, 0, 0}, 0.1, {}, "", ""}, {extent, 0.1, {}, "", ""}};
         const Orientation o = DefaultOrientation(s);
         EXPECT_GT(std::fabs(o.rotation[static_cast<std::size_t>(6 + axis)]), 0.95) << name;
         // Still a rotation: right × up = towards the viewer.
         const auto& r = o.rotation;
         EXPECT_NEAR(r[1] * r[5] - r[2] * r[4], r[6], 1e-12) << name;
     }
+}
+
+// The labels of split positions (closer than SplitPositionDistance) go one
+// line under the first one's; atoms a bond apart keep their own place.
+TEST(Projection, LabelsOfSplitPositionsAreStacked)
+{
+    Scene s;
+    s.radius = 3;
+    s.spheres = {{{0, 0, 0}, 0.3, {}, "Na1a", "Na"},
+                 {{0.3, 0, 0.2}, 0.3, {}, "Na1b", "Na"},
+                 {{0.5, 0.2, 0}, 0.3, {}, "Na1c", "Na"},
+                 {{2.0, 0, 0}, 0.3, {}, "O1", "O"}};
+    std::map<std::string, PictureItem> byLabel;
+    for (const PictureItem& i : ProjectScene(s, Orientation{}, 300, 300, true)) byLabel[i.label] = i;
+    auto own = [](const PictureItem& i) {
+        return Point2{i.points[0].x + 0.8 * i.size, i.points[0].y - 0.8 * i.size};
+    };
+    const Point2 first = own(byLabel["Na1a"]);
+    const std::vector<std::tuple<const char*, Point2>> cases = {
+        {"Na1a", first},
+        {"Na1b", {first.x, first.y + LabelLineHeight}},
+        {"Na1c", {first.x, first.y + 2 * LabelLineHeight}},
+        {"O1", own(byLabel["O1"])},
+    };
+    for (const auto& [label, at] : cases) {
+        EXPECT_DOUBLE_EQ(byLabel[label].labelAt.x, at.x) << label;
+        EXPECT_DOUBLE_EQ(byLabel[label].labelAt.y, at.y) << label;
+    }
+}
+
+// Looking along an axis or a reciprocal axis of an oblique cell: the axis
+// points at the viewer, the chosen up axis is up as far as it is square to
+// the line of sight, and the orientation stays a rotation.
+TEST(Projection, ViewAlongTheCellsDirections)
+{
+    const double beta = 110 * std::numbers::pi / 180;
+    // a = (5, 0, 0), b = (0, 6, 0), c = 7 (cos β, 0, sin β) as columns.
+    const CellAxes cell{{{5, 0, 7 * std::cos(beta)}, {0, 6, 0}, {0, 0, 7 * std::sin(beta)}}};
+    const Point3 a{5, 0, 0}, b{0, 6, 0}, c{7 * std::cos(beta), 0, 7 * std::sin(beta)};
+    auto cross = [](Point3 u, Point3 v) {
+        return Point3{u.y * v.z - u.z * v.y, u.z * v.x - u.x * v.z, u.x * v.y - u.y * v.x};
+    };
+    auto unit = [](Point3 u) {
+        const double l = std::sqrt(u.x * u.x + u.y * u.y + u.z * u.z);
+        return Point3{u.x / l, u.y / l, u.z / l};
+    };
+    struct Case {
+        const char* name;
+        ViewDirection direction;
+        Point3 towards, up;
+    };
+    const std::vector<Case> cases = {
+        {"a", ViewDirection::A, a, c},          {"b", ViewDirection::B, b, c},
+        {"c", ViewDirection::C, c, b},          {"a*", ViewDirection::AStar, cross(b, c), c},
+        {"b*", ViewDirection::BStar, cross(c, a), c}, {"c*", ViewDirection::CStar, cross(a, b), b},
+    };
+    Orientation zoomed;
+    zoomed.zoom = 2.5;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        const Orientation o = ViewAlong(zoomed, k.direction, cell);
+        const auto& r = o.rotation;
+        const Point3 right{r[0], r[1], r[2]}, up{r[3], r[4], r[5]}, towards{r[6], r[7], r[8]};
+        const Point3 t = unit(k.towards);
+        EXPECT_NEAR(towards.x * t.x + towards.y * t.y + towards.z * t.z, 1, 1e-12);
+        // Up in the plane of the line of sight and the up axis, on its side.
+        const Point3 u = unit(k.up);
+        EXPECT_NEAR(up.x * t.x + up.y * t.y + up.z * t.z, 0, 1e-12);
+        EXPECT_NEAR(up.x * cross(t, u).x + up.y * cross(t, u).y + up.z * cross(t, u).z, 0, 1e-12);
+        EXPECT_GT(up.x * u.x + up.y * u.y + up.z * u.z, 0.3);
+        const Point3 rightUp = cross(right, up);
+        EXPECT_NEAR(rightUp.x * towards.x + rightUp.y * towards.y + rightUp.z * towards.z, 1, 1e-12);
+        EXPECT_EQ(o.zoom, 2.5);
+    }
+    // A cell without volume leaves the view alone.
+    const CellAxes flat{{{5, 0, 0}, {0, 6, 0}, {0, 0, 0}}};
+    EXPECT_EQ(ViewAlong(zoomed, ViewDirection::C, flat).rotation, zoomed.rotation);
 }
 
 TEST(ElementStyle, SymbolsFromTypesAndSites)

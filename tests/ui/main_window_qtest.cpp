@@ -23,7 +23,18 @@
 #include <QScrollBar>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QAction>
+#include <QDir>
+#include <QDockWidget>
+#include <QDropEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QSettings>
+#include <QStatusBar>
 #include <QTest>
+#include <QTextBrowser>
+#include <QUndoStack>
 #include <QTextBlock>
 
 #include "model/model.hpp"
@@ -33,7 +44,9 @@
 #include "support/shared_data.hpp"
 #include "ui/dialogs.hpp"
 #include "ui/main_window.hpp"
+#include "ui/picture_dock.hpp"
 #include "ui/result_kinds.hpp"
+#include "ui/settings_dialog.hpp"
 
 using namespace kavrin;
 using namespace kavrin::ui;
@@ -115,7 +128,14 @@ constexpr char RowsOf36Cif[] =
 class ScriptedDialogs : public Dialogs {
 public:
     void ShowMessage(QWidget*, const QString& text) override { messages << text; }
+    void ShowMessage(QWidget*, const QString& text, MessageIcon icon) override
+    {
+        messages << text;
+        icons << icon;
+    }
     QString AskOpenFileName(QWidget*) override { return openAnswer; }
+    void SetOpenFolder(const QString& folder) override { openFolder = folder; }
+    QString AskFolder(QWidget*, const QString&) override { return folderAnswer; }
     int AskDataBlock(QWidget*, const QStringList& blocks) override
     {
         blockChoices = blocks;
@@ -135,16 +155,18 @@ public:
         for (const QLabel* label : dialog.findChildren<QLabel*>())
             if (!label->text().isEmpty()) texts << label->text();
         modal << dialog.windowTitle() + QStringLiteral(": ") + texts.join(QLatin1Char('|'));
-        return QDialog::Rejected;
+        return modalAnswer;
     }
 
     QStringList messages, modal, blockChoices;
-    QString openAnswer;
+    QList<MessageIcon> icons;
+    QString openAnswer, openFolder, folderAnswer;
     int blockAnswer = 0;
     SaveAnswer saveAnswer;
     QString saveDefaultName;
     QStringList saveFilters;
     int savePreselected = 0;
+    int modalAnswer = QDialog::Rejected;
 };
 
 // One window with scripted dialogs, and its controls by name.
@@ -179,6 +201,24 @@ struct Session {
         return out;
     }
 
+    // A caption without its mnemonic mark.
+    static QString Plain(QString text) { return text.remove(QLatin1Char('&')); }
+
+    // Lets the queued work run: a closing editor commits its text, then
+    // the window reads the structure again, each a turn of the event loop.
+    static void Settle()
+    {
+        for (int turn = 0; turn < 4; ++turn) QCoreApplication::processEvents();
+    }
+
+    // Types a number into the oxidation-number column; the structure is
+    // read again once the edit has ended.
+    void Type(int row, const QString& text)
+    {
+        Find<QTableWidget>("SG2")->item(row, 3)->setText(text);
+        Settle();
+    }
+
     // The columns of the state table: Calculate, settings, Save as, side
     // button, geometry button, section list (items, selected item).
     QString State()
@@ -186,8 +226,8 @@ struct Session {
         auto on = [](QWidget* w) { return w->isEnabled() ? QStringLiteral("on") : QStringLiteral("off"); };
         return QStringLiteral("calc:%1 settings:%2 save:%3 side:%4[%5] geom:%6[%7] sections:%8(%9,%10)")
             .arg(on(Button("CalculateButton")), on(Button("BondsButton")), on(Button("SaveAsButton")),
-                 on(Button("ShowXCenteredButton")), Button("ShowXCenteredButton")->text(), on(Button("PolGeomButton")),
-                 Button("PolGeomButton")->text(), on(Sections()))
+                 on(Button("ShowXCenteredButton")), Plain(Button("ShowXCenteredButton")->text()),
+                 on(Button("PolGeomButton")), Plain(Button("PolGeomButton")->text()), on(Sections()))
             .arg(Sections()->count())
             .arg(Sections()->currentIndex());
     }
@@ -241,20 +281,30 @@ private slots:
     void settingsAboutAndQuit();
     void sequencesTheStateTableAllowsNeverCrash();
     void sectionSearchSkipsSixCharacters();
+    void failedEditsKeepTheStructureAndEditsUndo();
+    void editingInTheTableLeavesNoWarnings();
+    void typedNumbersShowAsTheUserTypesThem();
+    void menusOfferTheCommandsWithTheirKeys();
+    void messagesCarryTheirIcon();
+    void reportsAreOutOfDateAfterASettingsChange();
+    void exportAtomTableWritesTheExpandedTable();
+    void droppedFilesOpenAndAreRemembered();
+    void fitsSmallScreensAndKeepsTheSession();
+    void exportedPicturesAreThoseOfTheCommandLine();
 };
 
 void MainWindowTest::startShowsCaptionsAndDisablesCommands()
 {
     Session s;
-    QCOMPARE(s.window.windowTitle(), QStringLiteral("K a v r i n  v. 1.8"));
+    QCOMPARE(s.window.windowTitle(), QStringLiteral("Kavrin 1.8"));
     QCOMPARE(s.State(), Start);
-    QCOMPARE(s.Check("DetailedResults")->text(), QStringLiteral("Detailed results        "));
+    QCOMPARE(s.Plain(s.Check("DetailedResults")->text()), QStringLiteral("Detailed results        "));
     QVERIFY(!s.Check("DetailedResults")->isChecked());
     QVERIFY(s.Check("OmitCheckBox")->isChecked());
     QVERIFY(!s.Check("AutosaveCheck")->isChecked());
-    QCOMPARE(s.Button("OpenFileButton")->text(), QStringLiteral("Open..."));
-    QCOMPARE(s.Button("BondsButton")->text(), QStringLiteral("Calculation settings..."));
-    QCOMPARE(s.Button("SaveAsButton")->text(), QStringLiteral("Save as..."));
+    QCOMPARE(s.Plain(s.Button("OpenFileButton")->text()), QStringLiteral("Open..."));
+    QCOMPARE(s.Plain(s.Button("BondsButton")->text()), QStringLiteral("Calculation settings..."));
+    QCOMPARE(s.Plain(s.Button("SaveAsButton")->text()), QStringLiteral("Save as..."));
 
     // Reports and the table are read in a fixed-pitch font.
     QVERIFY(QFontInfo(s.Pane()->font()).fixedPitch());
@@ -366,8 +416,7 @@ void MainWindowTest::openShowsTheFormattedTable()
     QCOMPARE(rowText(1), QString::fromLatin1(rows[1]));
     QCOMPARE(rowText(2), QString::fromLatin1(rows[2]));
     QCOMPARE(rowText(5), QString::fromLatin1(rows[3]));
-    QCOMPARE(rowText(6), QStringLiteral("|||||||||||"));
-    QCOMPARE(grid->rowCount(), 199);  // at least 200 rows with the caption row
+    QCOMPARE(grid->rowCount(), 6);  // the table's own rows, no empty ones
 
     QCOMPARE(s.Find<QLabel>("SpaceGroupPanel")->text(), QStringLiteral("P 42/m n m"));
     QCOMPARE(s.Find<QLabel>("aPanel")->text(), QStringLiteral("4.5937"));
@@ -772,6 +821,8 @@ void MainWindowTest::severalStructuresAskWhichToOpen()
     QCOMPARE(s.dialogs.blockChoices, (QStringList{QStringLiteral("cube"), QStringLiteral("second  (Th O7)")}));
     QCOMPARE(s.M().Title, std::string("two_second"));
     QCOMPARE(s.M().AAlength, 7);
+    // The title names the file and, of several structures, the one shown.
+    QCOMPARE(s.window.windowTitle(), QStringLiteral("two.cif (second) \u2014 Kavrin 1.8"));
 
     // Cancelling the choice keeps the structure shown.
     s.dialogs.blockAnswer = -1;
@@ -805,7 +856,7 @@ void MainWindowTest::oxidationNumbersAssignedAndTypedOver()
 
     // Typed over: the structure is read again with the number.
     s.dialogs.messages.clear();
-    grid->item(0, 3)->setText(QStringLiteral("1"));
+    s.Type(0, QStringLiteral("1"));
     QCOMPARE(s.dialogs.messages, QStringList{"Oxidation numbers assigned from bond valences: Cl1 -1"});
     QCOMPARE(s.M().SG1.Cell(9, 1), std::string("Na 1 1.000"));
 
@@ -815,7 +866,7 @@ void MainWindowTest::oxidationNumbersAssignedAndTypedOver()
     for (const QString& typed : {QStringLiteral("0"), QStringLiteral("abc"), QStringLiteral("-1e0"),
                                  QStringLiteral("-100")}) {
         s.dialogs.messages.clear();
-        grid->item(1, 3)->setText(typed);
+        s.Type(1, typed);
         QCOMPARE(s.dialogs.messages, QStringList{"Error reading charges."});
         QCOMPARE(grid->item(1, 3)->text().trimmed(), QStringLiteral("-1.000"));
     }
@@ -823,8 +874,8 @@ void MainWindowTest::oxidationNumbersAssignedAndTypedOver()
     // Decimals give the mean number of a mixed-valence site (with Cl1 set,
     // nothing is left to assign).
     s.dialogs.messages.clear();
-    grid->item(1, 3)->setText(QStringLiteral("-1"));
-    grid->item(0, 3)->setText(QStringLiteral("1.5"));
+    s.Type(1, QStringLiteral("-1"));
+    s.Type(0, QStringLiteral("1.5"));
     QCOMPARE(s.dialogs.messages, QStringList{});
     QCOMPARE(s.M().SG1.Cell(9, 1), std::string("Na 1.5 1.000"));
     QCOMPARE(grid->item(0, 3)->text().trimmed(), QStringLiteral("1.500"));
@@ -853,19 +904,28 @@ void MainWindowTest::oxidationNumbersTypedWhereNoneCanBeAssigned()
              QStringList{"No oxidation numbers in the file, and none could be assigned from bond valences. Type them "
                          "into the Oxidation nr. column of the atom table."});
     QVERIFY(!s.Button("CalculateButton")->isEnabled());
+    QVERIFY(!s.Button("BondsButton")->isEnabled());
     auto* grid = s.Find<QTableWidget>("SG2");
-    QCOMPARE(grid->item(0, 3)->text().trimmed(), QStringLiteral("0.000"));
+    // No number yet: the cell is empty, not a charge of 0, and the status
+    // bar says which sites lack one.
+    QCOMPARE(grid->item(0, 3)->text(), QString());
+    QVERIFY(s.window.statusBar()->currentMessage().contains(QStringLiteral("Cu1, Au1")));
 
     s.dialogs.messages.clear();
-    grid->item(0, 3)->setText(QStringLiteral("1"));
+    s.Type(0, QStringLiteral("1"));
     QCOMPARE(s.dialogs.messages,
-             QStringList{"No oxidation numbers in the file, and none could be assigned from bond valences. Still "
-                         "without one: Au1. Type them into the Oxidation nr. column of the atom table."});
+             QStringList{"No oxidation number could be assigned from bond valences to Au1. Type them into the "
+                         "Oxidation nr. column of the atom table."});
     QVERIFY(!s.Button("CalculateButton")->isEnabled());
+    QCOMPARE(grid->item(0, 3)->text().trimmed(), QStringLiteral("1.000"));
+    QCOMPARE(grid->item(1, 3)->text(), QString());
+    QVERIFY(s.window.statusBar()->currentMessage().contains(QStringLiteral("for Au1:")));
     s.dialogs.messages.clear();
-    grid->item(1, 3)->setText(QStringLiteral("-1"));
+    s.Type(1, QStringLiteral("-1"));
     QCOMPARE(s.dialogs.messages, QStringList{});
     QVERIFY(s.Button("CalculateButton")->isEnabled());
+    QVERIFY(s.Button("BondsButton")->isEnabled());
+    QCOMPARE(s.window.statusBar()->currentMessage(), QString());
 }
 
 void MainWindowTest::settingsAboutAndQuit()
@@ -952,10 +1012,430 @@ void MainWindowTest::sectionSearchSkipsSixCharacters()
     for (const auto& row : rows) QCOMPARE(SectionSearchText(row.item), std::string(row.search));
 }
 
+// A refused number leaves structure, results and table as they were; the
+// accepted ones undo and redo.
+void MainWindowTest::failedEditsKeepTheStructureAndEditsUndo()
+{
+    Session s;
+    QVERIFY(s.Open(Example("rutile.cif")));
+    s.Click("CalculateButton");
+    const QString report = s.Pane()->toPlainText();
+    auto* grid = s.Find<QTableWidget>("SG2");
+    auto titanium = [grid] { return grid->item(0, 3)->text().trimmed(); };
+
+    // No cations left, then a number typed over the row the failure used to
+    // empty: messages, no abort, nothing lost.
+    const struct {
+        const char* typed;
+        const char* message;
+        MessageIcon icon;
+    } refusals[] = {
+        {"-2", "The structure has no cations.", MessageIcon::Error},
+        {"0", "Error reading charges.", MessageIcon::Warning},
+        {"x", "Error reading charges.", MessageIcon::Warning},
+    };
+    for (const auto& r : refusals) {
+        s.dialogs.messages.clear();
+        s.dialogs.icons.clear();
+        s.Type(0, QString::fromLatin1(r.typed));
+        QCOMPARE(s.dialogs.messages, QStringList{QString::fromLatin1(r.message)});
+        QCOMPARE(s.dialogs.icons, QList<MessageIcon>{r.icon});
+        QCOMPARE(titanium(), QStringLiteral("4.000"));
+        QCOMPARE(grid->rowCount(), 6);
+        QVERIFY(s.M().Calculated);
+        QCOMPARE(s.Pane()->toPlainText(), report);
+    }
+    QCOMPARE(s.window.Edits().count(), 0);
+
+    // Accepted edits: read anew, undone and redone from the Edit menu.
+    s.Type(0, QStringLiteral("3"));
+    s.Type(1, QStringLiteral("-1.5"));
+    QCOMPARE(titanium(), QStringLiteral("3.000"));
+    QCOMPARE(s.M().SG1.Cell(9, 2), std::string("O  -1.5 1.000"));
+    QCOMPARE(s.window.Edits().count(), 2);
+    QCOMPARE(s.window.Edits().undoText(), QStringLiteral("Oxidation number -1.5 for O1"));
+    auto* undo = s.window.findChild<QAction*>(QStringLiteral("UndoAction"));
+    auto* redo = s.window.findChild<QAction*>(QStringLiteral("RedoAction"));
+    QVERIFY(undo && redo);
+    QCOMPARE(undo->shortcut(), QKeySequence(QKeySequence::Undo));
+    QVERIFY(redo->shortcuts().contains(QKeySequence(QStringLiteral("Ctrl+Shift+Z"))));
+    undo->trigger();
+    QCOMPARE(grid->item(1, 3)->text().trimmed(), QStringLiteral("-2.000"));
+    QCOMPARE(titanium(), QStringLiteral("3.000"));
+    undo->trigger();
+    QCOMPARE(titanium(), QStringLiteral("4.000"));
+    QVERIFY(!undo->isEnabled());
+    redo->trigger();
+    QCOMPARE(titanium(), QStringLiteral("3.000"));
+    QVERIFY(s.Button("CalculateButton")->isEnabled());
+    s.Click("CalculateButton");
+    QVERIFY(s.M().Calculated);
+
+    // A new structure starts a new history.
+    QVERIFY(s.Open(Example("quartz.cif")));
+    QCOMPARE(s.window.Edits().count(), 0);
+}
+
+// Typing into the cell's own editor, as a user does: no Qt warning on
+// stderr (an editor left over a replaced item).
+void MainWindowTest::editingInTheTableLeavesNoWarnings()
+{
+    static QStringList warnings;
+    warnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+        // The offscreen platform's own note on window hints is no fault of ours.
+        if (type != QtDebugMsg && !text.contains(QStringLiteral("propagateSizeHints"))) warnings << text;
+    });
+    {
+        Session s;
+        s.window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&s.window));
+        QVERIFY(s.Open(Example("rutile.cif")));
+        auto* grid = s.Find<QTableWidget>("SG2");
+        for (const char* typed : {"3", "-2", "4"}) {
+            grid->setCurrentCell(0, 3);
+            grid->editItem(grid->item(0, 3));
+            QWidget* editor = QApplication::focusWidget();
+            QVERIFY(editor && editor != grid);
+            QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(editor, QString::fromLatin1(typed));
+            QTest::keyClick(editor, Qt::Key_Return);
+            Session::Settle();
+        }
+        QCOMPARE(grid->item(0, 3)->text().trimmed(), QStringLiteral("4.000"));
+        QCOMPARE(s.dialogs.messages, QStringList{"The structure has no cations."});
+    }
+    qInstallMessageHandler(previous);
+    QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
+}
+
+void MainWindowTest::typedNumbersShowAsTheUserTypesThem()
+{
+    const struct {
+        const char* species;
+        const char* shown;
+    } rows[] = {
+        {"Ti 4 1.000", "4.000"},
+        {"Ti 4 0.500", "4.000"},  // half occupied: still Ti(IV), not a charge of 2
+        {"O  -2 1.000", "-2.000"},
+        {"Na 1.5 1.000", "1.500"},
+        {"Ti 4 0.650,Zr 4 0.350", "4.000"},
+        {"Li 1 0.970,Al 3 0.030", "1/3"},
+        {"Fe 2 0.500,Fe 3 0.500", "2/3"},
+        {"", ""},
+    };
+    for (const auto& r : rows) QCOMPARE(TypedOxidationNumber(r.species), std::string(r.shown));
+
+    // In the table, the charge of the site is on the cell's tooltip.
+    QTemporaryDir dir;
+    const QString half = dir.filePath(QStringLiteral("half.cif"));
+    std::ofstream(half.toStdString()) << "data_half\n_cell_length_a 4.2\n_cell_length_b 4.2\n_cell_length_c 4.2\n"
+                                         "_symmetry_space_group_name_H-M 'F m -3 m'\n"
+                                         "loop_\n_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n"
+                                         "_atom_site_fract_y\n_atom_site_fract_z\n_atom_site_occupancy\n"
+                                         "Mg1 Mg2+ 0 0 0 0.5\nO1 O2- 0.5 0.5 0.5 1\n";
+    Session s;
+    QVERIFY(s.Open(half));
+    auto* grid = s.Find<QTableWidget>("SG2");
+    QCOMPARE(grid->item(0, 3)->text().trimmed(), QStringLiteral("2.000"));
+    QVERIFY(grid->item(0, 3)->toolTip().endsWith(QStringLiteral(": 1.000")));
+}
+
+void MainWindowTest::menusOfferTheCommandsWithTheirKeys()
+{
+    Session s;
+    QStringList menus;
+    for (QAction* a : s.window.menuBar()->actions()) menus << Session::Plain(a->text());
+    QCOMPARE(menus, (QStringList{"File", "Edit", "Calculate", "View", "Help"}));
+    auto action = [&](const char* menu, const char* text) -> QAction* {
+        for (QAction* m : s.window.menuBar()->actions())
+            if (Session::Plain(m->text()) == QLatin1String(menu))
+                for (QAction* a : m->menu()->actions())
+                    if (Session::Plain(a->text()) == QLatin1String(text)) return a;
+        qFatal("no menu entry %s > %s", menu, text);
+    };
+    const struct {
+        const char* menu;
+        const char* text;
+        QKeySequence key;
+        const char* button;  // the button it stands for, if any
+    } entries[] = {
+        {"File", "Open...", QKeySequence::Open, "OpenFileButton"},
+        {"File", "Save report...", QKeySequence::Save, "SaveAsButton"},
+        {"File", "Quit", QKeySequence::Quit, "QuitButton"},
+        {"Calculate", "Calculate", QKeySequence(Qt::Key_F5), "CalculateButton"},
+        {"Calculate", "Coordination geometry", QKeySequence(), "PolGeomButton"},
+        {"Calculate", "Anion-centred polyhedra", QKeySequence(), "ShowXCenteredButton"},
+        {"Calculate", "Settings...", QKeySequence(), "BondsButton"},
+        {"View", "Zoom in", QKeySequence::ZoomIn, nullptr},
+        {"Help", "Kavrin Manual", QKeySequence::HelpContents, nullptr},
+        {"Help", "About Kavrin", QKeySequence(), "AboutButton"},
+    };
+    for (const auto& e : entries) {
+        QAction* a = action(e.menu, e.text);
+        QCOMPARE(a->shortcut(), e.key);
+        if (e.button) QCOMPARE(a->isEnabled(), s.Button(e.button)->isEnabled());
+    }
+    // Mnemonics on every button and check box.
+    for (QAbstractButton* b : s.window.findChildren<QAbstractButton*>())
+        if (b->isVisibleTo(&s.window) && !b->text().isEmpty() && qobject_cast<QPushButton*>(b) &&
+            b->window() == &s.window && b->parent() && !b->objectName().startsWith(QStringLiteral("qt_")))
+            QVERIFY2(b->text().contains(QLatin1Char('&')) || b->objectName() == QStringLiteral("SavePictureButton"),
+                     qPrintable(b->objectName()));
+
+    // The actions follow their buttons, and act as they do.
+    QAction* calculate = action("Calculate", "Calculate");
+    QVERIFY(!calculate->isEnabled());
+    QVERIFY(s.Open(Example("rutile.cif")));
+    QVERIFY(calculate->isEnabled());
+    calculate->trigger();
+    QVERIFY(s.M().Calculated);
+    QVERIFY(!calculate->isEnabled());
+    action("Calculate", "Coordination geometry")->trigger();
+    QVERIFY(s.M().ShowingPolGeom);
+    QVERIFY(action("Calculate", "Charge distribution")->isEnabled());
+    QVERIFY(!action("Calculate", "Anion-centred polyhedra")->isEnabled());
+
+    // The manual is this program's own README, beside the program.
+    action("Help", "Kavrin Manual")->trigger();
+    auto* manual = s.window.findChild<QTextBrowser*>(QStringLiteral("ManualText"));
+    QVERIFY(manual && manual->isVisible());
+    QVERIFY(manual->toPlainText().contains(QStringLiteral("The desktop program")));
+    manual->window()->close();
+
+    // The pictures dock, closed, comes back from the View menu.
+    QAction* pictures = action("View", "Pictures");
+    s.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&s.window));
+    s.window.Pictures().close();
+    QVERIFY(!pictures->isChecked());
+    pictures->trigger();
+    QVERIFY(s.window.Pictures().isVisible());
+}
+
+void MainWindowTest::messagesCarryTheirIcon()
+{
+    QTemporaryDir dir;
+    const QString salt = dir.filePath(QStringLiteral("salt.cif"));
+    std::ofstream(salt.toStdString()) << "data_salt\n_cell_length_a 5.64\n_cell_length_b 5.64\n_cell_length_c 5.64\n"
+                                         "_symmetry_space_group_name_H-M 'F m -3 m'\n"
+                                         "loop_\n_atom_site_label\n_atom_site_fract_x\n_atom_site_fract_y\n"
+                                         "_atom_site_fract_z\nNa1 0 0 0\nCl1 0.5 0.5 0.5\n";
+    const QString twice = dir.filePath(QStringLiteral("twice.cif"));
+    std::ofstream(twice.toStdString()) << "data_twice\n_cell_length_a 5.64\n_cell_length_b 5.64\n_cell_length_c 5.64\n"
+                                          "_symmetry_space_group_name_H-M 'P 1'\n"
+                                          "loop_\n_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n"
+                                          "_atom_site_fract_y\n_atom_site_fract_z\n"
+                                          "Na1 Na+ 0 0 0\nNa1 Na+ 0.5 0.5 0\nCl1 Cl- 0.5 0.5 0.5\nCl2 Cl- 0 0 0.5\n";
+    const struct {
+        QString file;
+        MessageIcon icon;  // of the first message
+    } rows[] = {
+        {salt, MessageIcon::Information},                               // numbers assigned
+        {twice, MessageIcon::Warning},                                  // a label used twice
+        {dir.filePath(QStringLiteral("missing.cif")), MessageIcon::Error},  // the file cannot be read
+    };
+    for (const auto& r : rows) {
+        Session s;
+        s.Open(r.file);
+        QVERIFY(!s.dialogs.icons.isEmpty());
+        QCOMPARE(s.dialogs.icons.first(), r.icon);
+        QCOMPARE(s.dialogs.icons.size(), s.dialogs.messages.size());
+    }
+}
+
+void MainWindowTest::reportsAreOutOfDateAfterASettingsChange()
+{
+    Session s;
+    auto* note = s.Find<QLabel>("OutOfDateNote");
+    QVERIFY(s.Open(Example("rutile.cif")));
+    s.dialogs.modalAnswer = BondsDialogOK;
+    s.Click("BondsButton");  // before any calculation nothing is out of date
+    QVERIFY(note->isHidden());
+    s.Click("CalculateButton");
+    s.Click("BondsButton");
+    QVERIFY(!note->isHidden());
+    QVERIFY(s.Button("CalculateButton")->isEnabled());
+    s.Click("CalculateButton");
+    QVERIFY(note->isHidden());
+    s.dialogs.modalAnswer = QDialog::Rejected;
+    s.Click("BondsButton");  // cancelled: still up to date
+    QVERIFY(note->isHidden());
+}
+
+void MainWindowTest::exportAtomTableWritesTheExpandedTable()
+{
+    QTemporaryDir dir;
+    // A merged Ti/Zr site: its species cell holds a comma.
+    const QString mixed = dir.filePath(QStringLiteral("mixed.cif"));
+    std::ofstream(mixed.toStdString()) << "data_mixed\n_cell_length_a 4.0\n_cell_length_b 4.0\n_cell_length_c 4.0\n"
+                                          "_symmetry_space_group_name_H-M 'P m -3 m'\n"
+                                          "loop_\n_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n"
+                                          "_atom_site_fract_y\n_atom_site_fract_z\n_atom_site_occupancy\n"
+                                          "Sr1 Sr2+ 0.5 0.5 0.5 1\nTi1 Ti4+ 0 0 0 0.5\nZr1 Zr4+ 0 0 0 0.5\n"
+                                          "O1 O2- 0.5 0 0 1\n";
+    Session s;
+    auto* exportTable = s.window.findChild<QAction*>(QStringLiteral("ExportAtomTableAction"));
+    QVERIFY(exportTable && !exportTable->isEnabled());
+    QVERIFY(s.Open(mixed));
+    QVERIFY(exportTable->isEnabled());
+    s.dialogs.saveAnswer = {dir.filePath(QStringLiteral("atoms")), 1};
+    exportTable->trigger();
+    QCOMPARE(s.dialogs.saveFilters, QStringList{"CSV atom table (*.csv)"});
+    std::istringstream csv(Slurp(dir.filePath(QStringLiteral("atoms.csv")).toStdString()));
+
+    // The rows of kavrin-cli --table with commas for its tabs, a field
+    // holding a comma quoted.
+    std::istringstream table(RunCli({QStringLiteral("--table"), mixed}));
+    std::string header, line, row;
+    std::getline(csv, header);
+    QVERIFY(header.rfind("\xEF\xBB\xBF", 0) == 0);  // UTF-8 with its mark, as the other CSV files
+    header.erase(0, 3);
+    QVERIFY(header.rfind("No.,Label,Site population,Charge (occupancy x oxidation nr.),Multiplicity,X,Y,Z,", 0) == 0);
+    int rows = 0;
+    bool quoted = false;
+    while (std::getline(table, line)) {
+        QVERIFY(std::getline(csv, row));
+        if (!row.empty() && row.back() == '\r') row.pop_back();
+        std::string expected;
+        std::size_t start = 0;
+        for (int col = 0; col < 12; ++col) {
+            const std::size_t end = std::min(line.find('\t', start), line.size());
+            const std::string cell = line.substr(start, end - start);
+            const bool comma = cell.find(',') != std::string::npos;
+            quoted |= comma;
+            expected += (col ? "," : "") + (comma ? "\"" + cell + "\"" : cell);
+            start = end + 1;
+        }
+        QCOMPARE(row, expected);
+        ++rows;
+    }
+    QVERIFY(quoted);
+    QCOMPARE(rows, s.M().SG1.RowCount() - 1);
+    QVERIFY(!std::getline(csv, row) || row.empty());
+}
+
+void MainWindowTest::droppedFilesOpenAndAreRemembered()
+{
+    QSettings().clear();
+    Session s;
+    const QString rutile = QFileInfo(Example("rutile.cif")).absoluteFilePath();
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(rutile)});
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&s.window, &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&s.window, &drop);
+    Session::Settle();
+    QCOMPARE(s.M().Title, std::string("rutile"));
+    QCOMPARE(s.window.windowTitle(), QStringLiteral("rutile.cif \u2014 Kavrin 1.8"));
+    QCOMPARE(s.dialogs.openFolder, QFileInfo(rutile).absolutePath());
+
+    // Newest first, each once; the next window offers them too.
+    QVERIFY(s.Open(Example("quartz.cif")));
+    QVERIFY(s.Open(Example("rutile.cif")));
+    const QStringList recent{rutile, QFileInfo(Example("quartz.cif")).absoluteFilePath()};
+    QCOMPARE(s.window.RecentFiles(), recent);
+    Session next;
+    QCOMPARE(next.window.RecentFiles(), recent);
+    auto* menu = next.window.findChild<QMenu*>(QStringLiteral("RecentMenu"));
+    QVERIFY(menu);
+    emit menu->aboutToShow();
+    QCOMPARE(Session::Plain(menu->actions().at(1)->text()), QStringLiteral("2 quartz.cif"));
+    menu->actions().at(1)->trigger();
+    QCOMPARE(next.M().Title, std::string("quartz"));
+
+    // A file that is no longer readable stays out of the list.
+    QTemporaryDir dir;
+    QVERIFY(!next.Open(dir.filePath(QStringLiteral("gone.cif"))));
+    QCOMPARE(next.window.RecentFiles().size(), 2);
+}
+
+void MainWindowTest::fitsSmallScreensAndKeepsTheSession()
+{
+    QSettings().clear();
+    {
+        Session s;
+        QVERIFY(s.Open(Example("rutile.cif")));
+        s.Click("CalculateButton");
+        const QSize smallest = s.window.minimumSizeHint();
+        QVERIFY2(smallest.width() <= 1024 && smallest.height() <= 700,
+                 qPrintable(QStringLiteral("%1x%2").arg(smallest.width()).arg(smallest.height())));
+        for (const QSize screen : {QSize(1024, 700), QSize(1366, 768)}) {
+            s.window.resize(screen);
+            s.window.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&s.window));
+            QCoreApplication::processEvents();
+            QCOMPARE(s.window.size(), screen);
+            // Every control inside the window, none squeezed to nothing.
+            for (QWidget* w : s.window.findChildren<QWidget*>()) {
+                if (!w->isVisible() || w->window() != &s.window) continue;
+                if (!qobject_cast<QAbstractButton*>(w) && !qobject_cast<QComboBox*>(w)) continue;
+                const QRect at(w->mapTo(&s.window, QPoint(0, 0)), w->size());
+                const bool titleButton = w->objectName().startsWith(QStringLiteral("qt_"));  // a dock's
+                QVERIFY2(s.window.rect().contains(at) && (titleButton || w->width() >= 16),
+                         qPrintable(w->objectName() + QStringLiteral(" at %1,%2 %3x%4 in %5x%6")
+                                                          .arg(at.x()).arg(at.y()).arg(at.width()).arg(at.height())
+                                                          .arg(screen.width()).arg(screen.height())));
+            }
+        }
+        // A dock floated off every screen comes back.
+        s.window.Pictures().setFloating(true);
+        s.window.Pictures().move(20000, 20000);
+        s.window.KeepDocksOnScreen();
+        bool onScreen = false;
+        for (const QScreen* screen : QGuiApplication::screens())
+            onScreen |= screen->availableGeometry().intersects(s.window.Pictures().frameGeometry());
+        QVERIFY(onScreen);
+        s.window.Pictures().setFloating(false);
+        s.window.Pictures().hide();
+        s.window.resize(1100, 720);
+        s.window.close();  // keeps the session
+    }
+    Session next;
+    QVERIFY(next.window.RestoreSession());
+    QCOMPARE(next.window.size(), QSize(1100, 720));
+    QVERIFY(next.window.Pictures().isHidden());
+}
+
+// File > Export polyhedron pictures writes what kavrin-cli --svg writes,
+// for either ligand set.
+void MainWindowTest::exportedPicturesAreThoseOfTheCommandLine()
+{
+    for (const bool all : {false, true}) {
+        QTemporaryDir dir;
+        const QString desktop = dir.filePath(QStringLiteral("desktop")), cli = dir.filePath(QStringLiteral("cli"));
+        QVERIFY(QDir().mkpath(desktop));
+        Session s;
+        auto* exportPictures = s.window.findChild<QAction*>(QStringLiteral("ExportPicturesAction"));
+        QVERIFY(s.Open(Example("rutile.cif")));
+        QVERIFY(!exportPictures->isEnabled());
+        s.Click("CalculateButton");
+        s.Click("PolGeomButton");  // the faces of the geometry run, as kavrin-cli draws them
+        s.window.Pictures().SetLigandSet(all ? LigandSet::AllInsideRadius : LigandSet::Bonded);
+        s.dialogs.folderAnswer = desktop;
+        QVERIFY(exportPictures->isEnabled());
+        exportPictures->trigger();
+        QStringList args{QStringLiteral("--svg"), cli, Example("rutile.cif")};
+        if (all) args.prepend(QStringLiteral("--svg-all-ligands"));
+        RunCli(args);
+        const QString name = QStringLiteral("rutile-Ti1.svg");
+        const std::string picture = Slurp(QDir(desktop).filePath(name).toStdString());
+        QVERIFY(!picture.empty());
+        QCOMPARE(picture, Slurp(QDir(cli).filePath(name).toStdString()));
+    }
+}
+
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The session the windows keep goes to a folder of the test's own.
+    QTemporaryDir settings;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
     QApplication app(argc, argv);
+    QApplication::setOrganizationName(QStringLiteral("kavrin-test"));
+    QApplication::setApplicationName(QStringLiteral("main-window"));
     MainWindowTest test;
     return QTest::qExec(&test, argc, argv);
 }

@@ -1,7 +1,9 @@
 // The polyhedron and structure views as a user drives them, on the
 // offscreen platform: they follow the atom chosen in their list, the atom
-// table and the report, and the side shown; they turn, zoom and reset; they
-// save PNG and SVG; and they never show the atoms of a structure replaced.
+// table and the report, and the side shown; they draw the bonded polyhedra
+// or all ligands; they turn, zoom and reset, by mouse and by the dock's
+// commands; they save PNG and SVG as shown; and they never show the atoms
+// of a structure replaced.
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -20,7 +22,11 @@
 #include <QWheelEvent>
 #include <QXmlStreamReader>
 
+#include <array>
+#include <set>
+
 #include "model/model.hpp"
+#include "support/shared_data.hpp"
 #include "ui/dialogs.hpp"
 #include "ui/main_window.hpp"
 #include "ui/picture_dock.hpp"
@@ -73,11 +79,12 @@ struct Session {
     StructureView& Structure() { return window.Pictures().Structure(); }
     QString Caption() { return Find<QLabel>("PolyhedronCaption")->text(); }
 
-    // Opens an example and calculates within the radius that keeps the
-    // first coordination sphere only.
+    // Opens an example (or a file by its path) and calculates within the
+    // radius that keeps the first coordination sphere only.
     void OpenAndCalculate(const char* example, double maxR = 2.5)
     {
-        QVERIFY(window.OpenStructure(Example(example)));
+        const QString path = QString::fromUtf8(example);
+        QVERIFY(window.OpenStructure(path.startsWith(QLatin1Char('/')) ? path : Example(example)));
         window.Structure().MaxR = maxR;
         Find<QPushButton>("CalculateButton")->click();
         QVERIFY(window.Structure().Calculated);
@@ -89,6 +96,22 @@ int Count(const std::vector<PictureItem>& items, PictureItem::Kind kind)
     return static_cast<int>(std::count_if(items.begin(), items.end(), [kind](const PictureItem& i) { return i.kind == kind; }));
 }
 
+// The corners of the faces drawn, each once.
+std::set<std::pair<long, long>> CornerPoints(const std::vector<PictureItem>& items)
+{
+    std::set<std::pair<long, long>> corners;
+    for (const PictureItem& i : items)
+        if (i.kind == PictureItem::Kind::Face)
+            for (const Point2& p : i.points) corners.insert({std::lround(p.x * 10), std::lround(p.y * 10)});
+    return corners;
+}
+int FaceCorners(const std::vector<PictureItem>& items) { return static_cast<int>(CornerPoints(items).size()); }
+
+int DashedBonds(const std::vector<PictureItem>& items)
+{
+    return static_cast<int>(std::count_if(items.begin(), items.end(), [](const PictureItem& i) { return i.dashed; }));
+}
+
 }  // namespace
 
 class PictureViewsTest : public QObject {
@@ -98,9 +121,14 @@ private slots:
     void viewsFollowTheAtomChosen_data();
     void viewsFollowTheAtomChosen();
     void viewsFollowTheSideAndTheGeometryRun();
+    void bondedPolyhedraAndAllLigands_data();
+    void bondedPolyhedraAndAllLigands();
     void elementBoxesHideTheirPolyhedra();
+    void legendsShowTheElementsColours();
     void dragWheelAndDoubleClickTurnZoomAndReset();
+    void dockCommandsActOnTheTabShown();
     void savesPngAtTheChosenSizeAndSvg();
+    void savedPictureIsTheViewScaled();
     void replacedStructureLeavesNoStaleAtoms();
 };
 
@@ -204,6 +232,68 @@ void Drag(QWidget* w, QPointF from, QPointF to)
 
 }  // namespace
 
+// At the default radius of 4 Å the pictures draw the bonded polyhedra;
+// the dock's switch draws every ligand inside the radius, in both views,
+// keeping the view the user turned.
+void PictureViewsTest::bondedPolyhedraAndAllLigands_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("atom");
+    QTest::addColumn<int>("bondedCorners");
+    QTest::addColumn<int>("bondedFaces");
+    QTest::addColumn<int>("allCorners");  // 0: not checked
+    const QString shared = QString::fromStdString(kavrin::test::SharedData() + "/cif/");
+    // Rutile: eight far oxygens of no weight, four inside the others' hull.
+    QTest::newRow("rutile Ti") << "rutile.cif" << "Ti1" << 6 << 8 << 10;
+    QTest::newRow("quartz Si") << "quartz.cif" << "Si1" << 4 << 4 << 0;
+    QTest::newRow("beryl Be") << shared + "beryl.cif" << "Be1" << 4 << 4 << 0;
+    QTest::newRow("beryl Al") << shared + "beryl.cif" << "Al1" << 6 << 8 << 0;
+}
+
+void PictureViewsTest::bondedPolyhedraAndAllLigands()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, atom);
+    QFETCH(int, bondedCorners);
+    QFETCH(int, bondedFaces);
+    QFETCH(int, allCorners);
+    if (file.startsWith(QLatin1Char('/'))) {
+        const std::string missing = kavrin::test::SharedDataMissing("picture_views_qtest.bondedPolyhedraAndAllLigands");
+        if (!missing.empty()) QSKIP(missing.c_str());
+    }
+    Session s;
+    s.OpenAndCalculate(file.toUtf8().constData(), 4.0);
+    QVERIFY(s.window.Pictures().SelectAtom(atom));
+    PictureView& polyhedron = s.Polyhedron().View();
+    PictureView& cell = s.Structure().View();
+    const QSize size(400, 400);
+    auto* allLigands = s.Find<QCheckBox>("AllLigandsInRadius");
+    QVERIFY(!allLigands->isChecked());
+    QCOMPARE(FaceCorners(polyhedron.Items(size)), bondedCorners);
+    QCOMPARE(Count(polyhedron.Items(size), PictureItem::Kind::Face), bondedFaces);
+    QVERIFY2(s.Caption().contains(QStringLiteral("   bonded polyhedron")), qPrintable(s.Caption()));
+    // The cell leaves out the weak bonds of the bonded polyhedra.
+    QCOMPARE(DashedBonds(cell.Items(size)), 0);
+    const int bondedCell = Count(cell.Items(size), PictureItem::Kind::Face);
+
+    Drag(&polyhedron, {100, 100}, {140, 120});
+    const Orientation turned = polyhedron.CurrentOrientation();
+    const auto bonded = CornerPoints(polyhedron.Items(size));
+    allLigands->click();
+    QVERIFY(s.window.Pictures().Ligands() == LigandSet::AllInsideRadius);
+    if (allCorners > 0) QCOMPARE(FaceCorners(polyhedron.Items(size)), allCorners);
+    // The view turned the same: other corners are other atoms.
+    QVERIFY(CornerPoints(polyhedron.Items(size)) != bonded);
+    QVERIFY2(s.Caption().contains(QStringLiteral("   all ligands inside 4.0 \u00C5")), qPrintable(s.Caption()));
+    QVERIFY(polyhedron.CurrentOrientation().rotation == turned.rotation);
+    QVERIFY(DashedBonds(cell.Items(size)) > 0);
+
+    allLigands->click();
+    QVERIFY(CornerPoints(polyhedron.Items(size)) == bonded);
+    QCOMPARE(Count(cell.Items(size), PictureItem::Kind::Face), bondedCell);
+    QCOMPARE(DashedBonds(cell.Items(size)), 0);
+}
+
 void PictureViewsTest::elementBoxesHideTheirPolyhedra()
 {
     Session s;
@@ -257,6 +347,69 @@ void PictureViewsTest::dragWheelAndDoubleClickTurnZoomAndReset()
     }
 }
 
+void PictureViewsTest::legendsShowTheElementsColours()
+{
+    Session s;
+    s.OpenAndCalculate("rutile.cif");
+    const QString ti = QColor(StyleOf("Ti").colour.r, StyleOf("Ti").colour.g, StyleOf("Ti").colour.b).name();
+    const QString o = QColor(StyleOf("O").colour.r, StyleOf("O").colour.g, StyleOf("O").colour.b).name();
+    // The polyhedron's elements beside its list; the box of Ti with a swatch,
+    // the colour of O, which has no box, beside the boxes.
+    const QString polyhedron = s.Find<QLabel>("PolyhedronLegend")->text();
+    QVERIFY2(polyhedron.contains(ti) && polyhedron.contains(QStringLiteral("Ti")), qPrintable(polyhedron));
+    QVERIFY2(polyhedron.contains(o), qPrintable(polyhedron));
+    QVERIFY(!s.Structure().ElementBox(QStringLiteral("Ti"))->icon().isNull());
+    const QString others = s.Find<QLabel>("StructureLegend")->text();
+    QVERIFY2(others.contains(o) && !others.contains(ti), qPrintable(others));
+}
+
+void PictureViewsTest::dockCommandsActOnTheTabShown()
+{
+    Session s;
+    s.OpenAndCalculate("rutile.cif");
+    PictureDock& dock = s.window.Pictures();
+    PictureView& polyhedron = s.Polyhedron().View();
+    PictureView& cell = s.Structure().View();
+    const Orientation cellStart = cell.CurrentOrientation();
+
+    dock.Tabs().setCurrentWidget(&s.Polyhedron());
+    dock.ZoomBy(2);
+    QCOMPARE(polyhedron.CurrentOrientation().zoom, 2.0);
+    QCOMPARE(cell.CurrentOrientation().zoom, 1.0);
+
+    // Along c of the tetragonal cell: c towards the viewer, b up, a right.
+    dock.Tabs().setCurrentWidget(&s.Structure());
+    dock.ViewAlong(ViewDirection::C);
+    const std::array<double, 9> alongC{1, 0, 0, 0, 1, 0, 0, 0, 1};
+    for (std::size_t k = 0; k < 9; ++k) QVERIFY(std::abs(cell.CurrentOrientation().rotation[k] - alongC[k]) < 1e-12);
+    dock.ViewAlong(ViewDirection::A);
+    const std::array<double, 9> alongA{0, 1, 0, 0, 0, 1, 1, 0, 0};
+    for (std::size_t k = 0; k < 9; ++k) QVERIFY(std::abs(cell.CurrentOrientation().rotation[k] - alongA[k]) < 1e-12);
+    QCOMPARE(polyhedron.CurrentOrientation().zoom, 2.0);
+    dock.ResetView();
+    QVERIFY(cell.CurrentOrientation().rotation == cellStart.rotation);
+
+    dock.SavePicture();
+    QCOMPARE(s.dialogs.saveDefaultName, QStringLiteral("rutile-CC-cell"));
+    dock.Tabs().setCurrentWidget(&s.Polyhedron());
+    dock.SavePicture();
+    QCOMPARE(s.dialogs.saveDefaultName, QStringLiteral("rutile-Ti1"));
+
+    // Out of date on both tabs until the pictures are drawn again; the note
+    // is the screen's only.
+    polyhedron.resize(300, 300);
+    const QImage before = polyhedron.grab().toImage();
+    const QImage saved = polyhedron.Render(QSize(300, 300));
+    dock.SetOutOfDate(true);
+    QVERIFY(polyhedron.IsOutOfDate());
+    QVERIFY(cell.IsOutOfDate());
+    QVERIFY(polyhedron.grab().toImage() != before);
+    QCOMPARE(polyhedron.Render(QSize(300, 300)), saved);
+    dock.Refresh();
+    QVERIFY(!polyhedron.IsOutOfDate());
+    QVERIFY(!cell.IsOutOfDate());
+}
+
 void PictureViewsTest::savesPngAtTheChosenSizeAndSvg()
 {
     Session s;
@@ -264,8 +417,12 @@ void PictureViewsTest::savesPngAtTheChosenSizeAndSvg()
     s.Find<QPushButton>("PolGeomButton")->click();
     QTemporaryDir dir;
     PolyhedronView& view = s.Polyhedron();
+    view.View().resize(400, 250);
+    // The size keeps the canvas's shape.
+    view.findChild<QSpinBox*>(QStringLiteral("PictureHeight"))->setValue(100);
+    QCOMPARE(view.findChild<QSpinBox*>(QStringLiteral("PictureWidth"))->value(), 160);
     view.findChild<QSpinBox*>(QStringLiteral("PictureWidth"))->setValue(320);
-    view.findChild<QSpinBox*>(QStringLiteral("PictureHeight"))->setValue(200);
+    QCOMPARE(view.findChild<QSpinBox*>(QStringLiteral("PictureHeight"))->value(), 200);
     auto* save = view.findChild<QPushButton*>(QStringLiteral("SavePictureButton"));
     QVERIFY(save->isEnabled());
 
@@ -309,6 +466,64 @@ void PictureViewsTest::savesPngAtTheChosenSizeAndSvg()
     s.dialogs.saveAnswer = {QStringLiteral("/nonexistent-dir/x.png"), 1};
     save->click();
     QCOMPARE(s.dialogs.messages, QStringList(QStringLiteral("Cannot write the file /nonexistent-dir/x.png.")));
+}
+
+// A PNG of 4000 px is the view's own picture scaled: brought back to the
+// view's size it matches the screen but for antialiasing. The SVG scales
+// the view's canvas by its view box, with the legend when asked for.
+void PictureViewsTest::savedPictureIsTheViewScaled()
+{
+    Session s;
+    s.OpenAndCalculate("rutile.cif", 4.0);
+    QTemporaryDir dir;
+    for (QWidget* tab : {static_cast<QWidget*>(&s.Polyhedron()), static_cast<QWidget*>(&s.Structure())}) {
+        PictureView& view = *tab->findChild<PictureView*>();
+        view.grab();  // lays the hidden window out
+        const QSize canvas = view.size();
+        Drag(&view, {150, 100}, {190, 130});
+        view.ZoomBy(1.4);
+        tab->findChild<QSpinBox*>(QStringLiteral("PictureWidth"))->setValue(4000);
+        const int height = static_cast<int>(std::lround(4000.0 * canvas.height() / canvas.width()));
+        auto* save = tab->findChild<QPushButton*>(QStringLiteral("SavePictureButton"));
+        s.dialogs.saveAnswer = {dir.filePath(QStringLiteral("big.png")), 1};
+        save->click();
+        const QImage png(dir.filePath(QStringLiteral("big.png")));
+        QCOMPARE(png.size(), QSize(4000, height));
+        const QImage screen = view.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(screen.size(), canvas);
+        int drawn = 0;
+        for (int y = 0; y < canvas.height(); ++y)
+            for (int x = 0; x < canvas.width(); ++x) drawn += screen.pixel(x, y) != qRgb(255, 255, 255);
+        QVERIFY(drawn > canvas.width() * canvas.height() / 20);
+        // Compared in blocks of 8 × 8 screen pixels, where antialiasing evens
+        // out but a label, an outline or a stick of another size does not
+        // (labels of the screen's size on a 4000 px canvas differ by 50 and
+        // more).
+        const QSize blocks = canvas / 8;
+        const QImage saved = png.scaled(blocks, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        const QImage shown = screen.scaled(blocks, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        int worst = 0;
+        for (int y = 0; y < blocks.height(); ++y)
+            for (int x = 0; x < blocks.width(); ++x) {
+                const QRgb a = shown.pixel(x, y), b = saved.pixel(x, y);
+                worst = std::max(worst, (std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) +
+                                         std::abs(qBlue(a) - qBlue(b))) / 3);
+            }
+        QVERIFY2(worst < 25, qPrintable(QString::number(worst)));
+
+        tab->findChild<QCheckBox*>(QStringLiteral("PictureLegend"))->setChecked(true);
+        s.dialogs.saveAnswer = {dir.filePath(QStringLiteral("big.svg")), 1};
+        save->click();
+        QFile file(dir.filePath(QStringLiteral("big.svg")));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray svg = file.readAll();
+        const QString size = QStringLiteral(R"(width="4000.00" height="%1.00" viewBox="0 0 %2.00 %3.00")")
+                                 .arg(height)
+                                 .arg(canvas.width())
+                                 .arg(canvas.height());
+        QVERIFY2(svg.contains(size.toUtf8()), svg.left(300).constData());
+        QCOMPARE(svg.count(R"(class="legend")"), 2);  // Ti and O
+    }
 }
 
 void PictureViewsTest::replacedStructureLeavesNoStaleAtoms()
