@@ -3,17 +3,20 @@
 // terminal without opening a window.
 #include <algorithm>
 #include <cstring>
+#include <exception>
 #include <iostream>
 
 #include <QApplication>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QMessageBox>
 #include <QPoint>
 #include <QRect>
 #include <QScreen>
 #include <QStringList>
 
 #include "model/version.hpp"
+#include "ui/dialogs.hpp"
 #include "ui/main_window.hpp"
 #include "ui/picture_dock.hpp"
 
@@ -30,6 +33,33 @@ constexpr char HelpText[] =
     "  --version      show the version\n"
     "\n"
     "The same calculations run without a window in kavrin-cli (kavrin-cli --help).\n";
+
+// The last safety net: an exception that escapes an event handler (every
+// command of the window catches its own) is shown instead of ending the
+// program with the user's work.
+class Application : public QApplication {
+public:
+    using QApplication::QApplication;
+
+    bool notify(QObject* receiver, QEvent* event) override
+    {
+        try {
+            return QApplication::notify(receiver, event);
+        } catch (const std::exception& e) {
+            Report(QString::fromUtf8(e.what()));
+        } catch (...) {
+            Report(QStringLiteral("An unexpected error."));
+        }
+        return false;
+    }
+
+private:
+    static void Report(const QString& what)
+    {
+        QMessageBox::critical(activeWindow(), QString::fromUtf8(kavrin::ui::ApplicationTitle),
+                              QStringLiteral("The action ended unexpectedly: %1").arg(what));
+    }
+};
 
 }  // namespace
 
@@ -49,7 +79,7 @@ int main(int argc, char** argv)
         }
     }
 
-    QApplication app(argc, argv);
+    Application app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("kavrin"));
     QApplication::setOrganizationName(QStringLiteral("kavrin"));
     QApplication::setApplicationVersion(QString::fromUtf8(kavrin::VersionText));

@@ -461,15 +461,16 @@ void MainWindow::BuildControls()
     // Only the user's clicks act; the window's own changes of a box do not.
     connect(DetailedResults, &QCheckBox::clicked, this, &MainWindow::DetailedResultsClick);
     connect(OmitCheckBox, &QCheckBox::clicked, this, &MainWindow::OmitClick);
-    connect(AutosaveCheck, &QCheckBox::clicked, this, &MainWindow::AutosaveClick);
+    connect(AutosaveCheck, &QCheckBox::clicked, this, [this] { RunCommand([&] { AutosaveClick(); }); });
     connect(ShowXCenteredButton, &QPushButton::clicked, this, &MainWindow::ShowXCenteredClick);
     connect(PolGeomButton, &QPushButton::clicked, this, &MainWindow::PolGeomClick);
-    connect(SectionCombo, qOverload<int>(&QComboBox::activated), this, &MainWindow::SectionSelected);
+    connect(SectionCombo, qOverload<int>(&QComboBox::activated), this,
+            [this](int index) { RunCommand([&] { SectionSelected(index); }); });
 
     pictures_ = new PictureDock(*model_, *dialogs_, this);
     addDockWidget(Qt::RightDockWidgetArea, pictures_);
-    connect(SG2, &QTableWidget::currentCellChanged, this, [this](int row) { TableRowChosen(row); });
-    connect(Memo1, &QPlainTextEdit::cursorPositionChanged, this, &MainWindow::ReportCaretMoved);
+    connect(SG2, &QTableWidget::currentCellChanged, this, [this](int row) { RunCommand([&] { TableRowChosen(row); }); });
+    connect(Memo1, &QPlainTextEdit::cursorPositionChanged, this, [this] { RunCommand([&] { ReportCaretMoved(); }); });
     // A dock let go of outside every screen comes back onto one.
     connect(pictures_, &QDockWidget::topLevelChanged, this, [this](bool floating) {
         if (floating) QMetaObject::invokeMethod(this, [this] { KeepDocksOnScreen(); }, Qt::QueuedConnection);
