@@ -2,6 +2,9 @@
 # make test     - the same set-up, then every test (also under ASan + UBSan)
 # make install  - build, then install under PREFIX (default /usr/local; DESTDIR is honoured)
 # make package  - build, then the Debian package (build/kavrin_VERSION_ARCH.deb)
+# make golden   - every output form of this build against the build of REV
+#                 (default: main) on the shared, example, test and fixture
+#                 structures; lists and shows every difference
 # make fuzz     - the libFuzzer targets (clang, ASan + UBSan) in build-fuzz/;
 #                 make fuzz-run FUZZ_SECONDS=N runs each for N seconds
 BUILD      ?= build
@@ -12,7 +15,7 @@ FUZZ_CXX   ?= clang++-14
 JOBS       ?= 2
 PREFIX     ?= /usr/local
 
-.PHONY: all setup build build-asan run gui test test-release test-asan install package bench fuzz fuzz-run clean
+.PHONY: all setup build build-asan run gui test test-release test-asan install package bench golden fuzz fuzz-run clean
 
 all: build
 
@@ -52,6 +55,10 @@ install: build
 
 package: build
 	cd $(BUILD) && cpack -G DEB
+
+REV ?= main
+golden: build
+	bash tools/golden.sh gate $(REV)
 
 bench: setup
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DKAVRIN_TESTS=OFF -DKAVRIN_BENCHMARKS=ON
