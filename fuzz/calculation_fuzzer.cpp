@@ -36,16 +36,16 @@ void AnalyseSide(kavrin::Model& m, kavrin::Messages& msg, bool cations, std::siz
 {
     m.ShowCations = cations;
     if (!kavrin::Calculate(m, msg)) return;
-    const int ca = cations ? 1 : 2;
+    const kavrin::Side side = cations ? kavrin::Side::Cation : kavrin::Side::Anion;
     kavrin::SetIterationMethod(m);
     sink += Consume(cations ? kavrin::ShortCatList(m) : kavrin::ShortAnList(m));
     sink += Consume(cations ? kavrin::DetCatList(m, false, msg) : kavrin::DetAnList(m, false, msg));
     sink += Consume(cations ? kavrin::DetCatList(m, true, msg) : kavrin::DetAnList(m, true, msg));
-    sink += Consume(kavrin::SaveCSVLines(m, ca, ','));
+    sink += Consume(kavrin::SaveCSVLines(m, side, ','));
     if (!kavrin::RunGeometry(m, msg)) return;
     sink += Consume(cations ? kavrin::LoadShortCatBonds(m) : kavrin::LoadShortAnBonds(m));
     sink += Consume(cations ? kavrin::LoadCatBonds(m) : kavrin::LoadAnBonds(m));
-    sink += Consume(kavrin::SavePolGeomCSVLines(m, ca, ','));
+    sink += Consume(kavrin::SavePolGeomCSVLines(m, side, ','));
     if (cations) {
         sink += Consume(kavrin::SaveOppBondsCSVLines(m, ','));
         sink += Consume(kavrin::Save123_45AveragesCSVLines(m, ','));

@@ -21,14 +21,11 @@ struct View {
     int otherN;
 };
 
-View ViewOf(Model& m, int ca)
+View ViewOf(Model& m, Side side)
 {
-    if (ca == 1) return {m.AC, m.AClength, m.AA, m.AAlength};
+    if (side == Side::Cation) return {m.AC, m.AClength, m.AA, m.AAlength};
     return {m.AA, m.AAlength, m.AC, m.AClength};
 }
-
-// The opposite view: any side other than the cation side is the anion side.
-int OtherSide(int ca) { return ca == 1 ? 2 : 1; }
 
 // A record read through a bond link; a link past the records reads as zero
 // instead of growing the array (which would move every record in memory).
@@ -42,49 +39,49 @@ int LastBond(const TAtoms& c, int k) { return c.HSPFirstIndex[k] + c.HSPCoor[k] 
 
 extended Ext(int v) { return static_cast<extended>(v); }
 
-void CycleOwn(Model& m, int ca)
+void CycleOwn(Model& m, Side side)
 {
-    RecalculateDeltaqij(m, ca);
-    CollectQACharges(m, ca);
-    CalculateQx(m, ca);
-    CalculateQj(m, ca);
+    RecalculateDeltaqij(m, side);
+    CollectQACharges(m, side);
+    CalculateQx(m, side);
+    CalculateQj(m, side);
 }
 
-// The CHARDI2015 cycle after the first distribution of view ca: the other
-// view takes its subpolyhedron sums from ca's hand-back charges, is
-// redistributed, and hands its own charges back to ca.
-void CoupleViews(Model& m, int ca)
+// The CHARDI2015 cycle after the first distribution of the view of `side`:
+// the other view takes its subpolyhedron sums from this view's hand-back
+// charges, is redistributed, and hands its own charges back to this view.
+void CoupleViews(Model& m, Side side)
 {
-    const int o = OtherSide(ca);
-    CollectQij(m, o);
-    CalculateQjCH(m, o);
-    RecalculateDeltaqij(m, o);
-    CollectQACharges(m, o);
-    CalculateQx(m, o);
-    CollectQij(m, ca);
-    CalculateQjCH(m, ca);
+    const Side other = Other(side);
+    CollectQij(m, other);
+    CalculateQjCH(m, other);
+    RecalculateDeltaqij(m, other);
+    CollectQACharges(m, other);
+    CalculateQx(m, other);
+    CollectQij(m, side);
+    CalculateQjCH(m, side);
 }
 
-void CycleChardi(Model& m, int ca)
+void CycleChardi(Model& m, Side side)
 {
-    RecalculateDeltaqij(m, ca);
-    CollectQACharges(m, ca);
-    CalculateQx(m, ca);
-    CoupleViews(m, ca);
+    RecalculateDeltaqij(m, side);
+    CollectQACharges(m, side);
+    CalculateQx(m, side);
+    CoupleViews(m, side);
 }
 
 // The two MAPD values of a view: computed charges as centres, as ligands.
-void ViewMAPD(const Model& m, int ca, double& asCentres, double& asLigands)
+void ViewMAPD(const Model& m, Side side, double& asCentres, double& asLigands)
 {
-    asCentres = ca == 1 ? m.DevQXCC : m.DevQXAC;
-    asLigands = ca == 1 ? m.DevQACC : m.DevQAAC;
+    asCentres = side == Side::Cation ? m.DevQXCC : m.DevQXAC;
+    asLigands = side == Side::Cation ? m.DevQACC : m.DevQAAC;
 }
 
 // The label of the centre holding the largest subpolyhedron difference
 // (the first centre when no difference is positive).
-std::string LargestDiffCentre(Model& m, int ca)
+std::string LargestDiffCentre(Model& m, Side side)
 {
-    View v = ViewOf(m, ca);
+    View v = ViewOf(m, side);
     std::string label = v.n >= 1 ? v.centres[1].Atomlabel : "";
     extended largest = 0;
     for (int i = 1; i <= v.n; ++i) {
@@ -100,9 +97,9 @@ std::string LargestDiffCentre(Model& m, int ca)
 
 }  // namespace
 
-void Calculateqij(Model& m, int ca)
+void Calculateqij(Model& m, Side side)
 {
-    View v = ViewOf(m, ca);
+    View v = ViewOf(m, side);
     for (int i = 1; i <= v.n; ++i) {
         TAtoms& c = v.centres[i];
         for (int k = 1; k <= c.HSPCount; ++k) {
@@ -116,9 +113,9 @@ void Calculateqij(Model& m, int ca)
     }
 }
 
-void CollectQACharges(Model& m, int ca)
+void CollectQACharges(Model& m, Side side)
 {
-    View v = ViewOf(m, ca);
+    View v = ViewOf(m, side);
 
     // What all centres send to each ligand site, summed once per label in
     // the order centres by centre, bond by bond; every bond to that site
@@ -145,9 +142,9 @@ void CollectQACharges(Model& m, int ca)
     }
 }
 
-void CalculateQx(Model& m, int ca)
+void CalculateQx(Model& m, Side side)
 {
-    View v = ViewOf(m, ca);
+    View v = ViewOf(m, side);
     for (int i = 1; i <= v.n; ++i) {
         TAtoms& c = v.centres[i];
         extended qx = 0;
@@ -166,15 +163,15 @@ void CalculateQx(Model& m, int ca)
     }
 }
 
-void CalculateQj(Model& m, int ca)
+void CalculateQj(Model& m, Side side)
 {
-    View v = ViewOf(m, ca);
+    View v = ViewOf(m, side);
     for (int i = 1; i <= v.n; ++i) {
         TAtoms& c = v.centres[i];
         for (int k = 1; k <= c.HSPCount; ++k) {
             extended sum = 0;
             for (int j = FirstBond(c, k); j <= LastBond(c, k); ++j) {
-                if (ca == 1 && c.BondMult[j] == 0) continue;
+                if (side == Side::Cation && c.BondMult[j] == 0) continue;
                 c.deltaQj[j] = Ext(c.Multiplicity) * c.effcharge * c.deltaQx[j] / (Ext(c.BondMult[j]) * c.QX);
                 sum += c.deltaQj[j];
             }
@@ -189,9 +186,9 @@ void CalculateQj(Model& m, int ca)
     }
 }
 
-void CollectQij(Model& m, int ca)
+void CollectQij(Model& m, Side side)
 {
-    View v = ViewOf(m, ca);
+    View v = ViewOf(m, side);
     for (int i = 1; i <= v.n; ++i) {
         TAtoms& c = v.centres[i];
         for (int j = 1; j <= c.Coor; ++j)
@@ -199,9 +196,9 @@ void CollectQij(Model& m, int ca)
     }
 }
 
-void CalculateQjCH(Model& m, int ca)
+void CalculateQjCH(Model& m, Side side)
 {
-    View v = ViewOf(m, ca);
+    View v = ViewOf(m, side);
     for (int i = 1; i <= v.n; ++i) {
         TAtoms& c = v.centres[i];
         for (int k = 1; k <= c.HSPCount; ++k) {
@@ -214,9 +211,9 @@ void CalculateQjCH(Model& m, int ca)
     }
 }
 
-void RecalculateDeltaqij(Model& m, int ca)
+void RecalculateDeltaqij(Model& m, Side side)
 {
-    View v = ViewOf(m, ca);
+    View v = ViewOf(m, side);
     for (int i = 1; i <= v.n; ++i) {
         TAtoms& c = v.centres[i];
         for (int k = 1; k <= c.HSPCount; ++k) {
@@ -232,9 +229,9 @@ void RecalculateDeltaqij(Model& m, int ca)
     }
 }
 
-void CalcDeltaMax(Model& m, int ca)
+void CalcDeltaMax(Model& m, Side side)
 {
-    View v = ViewOf(m, ca);
+    View v = ViewOf(m, side);
     extended largest = 0;
     for (int i = 1; i <= v.n; ++i) {
         const TAtoms& c = v.centres[i];
@@ -247,34 +244,34 @@ void CalcDeltaMax(Model& m, int ca)
     m.DiffMax = std::isfinite(largest) ? xStrToFloat(FF("0.000", largest)) : largest;
 }
 
-void Iterate(Model& m, int ca, int eio, bool C2015, Messages& msg)
+void Iterate(Model& m, Side side, IterationStop stopRule, bool C2015, Messages& msg)
 {
     m.iterations = 0;
-    CalcMAPD(m, ca);
+    CalcMAPD(m, side);
     double lastCentres = 0, lastLigands = 0;
-    ViewMAPD(m, ca, lastCentres, lastLigands);
+    ViewMAPD(m, side, lastCentres, lastLigands);
     for (;;) {
         ++m.iterations;
         if (C2015)
-            CycleChardi(m, ca);
+            CycleChardi(m, side);
         else
-            CycleOwn(m, ca);
+            CycleOwn(m, side);
 
-        CalcMAPD(m, ca);
+        CalcMAPD(m, side);
         double nowCentres = 0, nowLigands = 0;
-        ViewMAPD(m, ca, nowCentres, nowLigands);
+        ViewMAPD(m, side, nowCentres, nowLigands);
         // A worsening is a negative improvement, and so below the limit.
         const double gainCentres = lastCentres - nowCentres;
         const double gainLigands = lastLigands - nowLigands;
         lastCentres = nowCentres;
         lastLigands = nowLigands;
 
-        CalcDeltaMax(m, ca);
+        CalcDeltaMax(m, side);
 
         bool stop = false;
-        if (eio == 0)
+        if (stopRule == IterationStop::LargestChargeDifference)
             stop = m.DiffMax <= m.Threshold;
-        else if (eio == 1) {
+        else if (stopRule == IterationStop::MapdImprovement) {
             // MAPD values that cannot be computed (a zero multiplicity,
             // charge or ECoN) never improve: more cycles would change nothing.
             if (std::isnan(gainCentres) || std::isnan(gainLigands)) {
@@ -284,14 +281,14 @@ void Iterate(Model& m, int ca, int eio, bool C2015, Messages& msg)
             }
             stop = gainCentres < m.MAPDImprovement && gainLigands < m.MAPDImprovement;
         }
-        else if (eio == 2)
+        else if (stopRule == IterationStop::OneCycle)
             stop = true;
         if (stop) return;
 
         if (m.iterations >= MaxChargeCycles) {
             msg.Show("Iterate: the charge distribution did not converge in " + std::to_string(MaxChargeCycles) +
                      " cycles; the largest subpolyhedron difference (" + FF("0.000", m.DiffMax) + ") is at " +
-                     LargestDiffCentre(m, ca) + ".");
+                     LargestDiffCentre(m, side) + ".");
             return;
         }
     }
@@ -307,22 +304,22 @@ void TestHetero(Model& m)
         if (m.AA[i].HSPCount != 1) m.HA = true;
 }
 
-void GreatIteration(Model& m, int ca, int eio, bool C2015, Messages& msg)
+void GreatIteration(Model& m, Side side, IterationStop stopRule, bool C2015, Messages& msg)
 {
     m.iterations = 0;
     TestHetero(m);
-    Calculateqij(m, ca);
-    CollectQACharges(m, ca);
-    CalculateQx(m, ca);
+    Calculateqij(m, side);
+    CollectQACharges(m, side);
+    CalculateQx(m, side);
     if (!C2015) {
-        CalculateQj(m, ca);
+        CalculateQj(m, side);
     } else {
-        Calculateqij(m, OtherSide(ca));
-        CoupleViews(m, ca);
+        Calculateqij(m, Other(side));
+        CoupleViews(m, side);
     }
-    CalcMAPD(m, ca);
-    const bool hetero = ca == 1 ? m.HC : m.HA;
-    if (hetero) Iterate(m, ca, eio, C2015, msg);
+    CalcMAPD(m, side);
+    const bool hetero = side == Side::Cation ? m.HC : m.HA;
+    if (hetero) Iterate(m, side, stopRule, C2015, msg);
 }
 
 namespace {

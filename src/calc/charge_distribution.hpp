@@ -6,8 +6,8 @@
 // homoligand subpolyhedra, either by the program's own scheme or by the
 // CHARDI2015 scheme, which couples the cation- and anion-centred views.
 //
-// The side selector ca is 1 for the cation-centred view (cations are the
-// centres, anions the ligands) and any other value for the anion-centred one.
+// The view of Side::Cation has the cations as centres and the anions as
+// ligands; the view of Side::Anion the reverse.
 #pragma once
 
 #include "model/messages.hpp"
@@ -15,11 +15,10 @@
 
 namespace kavrin {
 
-// Runs the charge distribution of view ca from scratch. eio is the stop rule
-// of the iteration (0: largest subpolyhedron difference, rounded to three
-// decimals, at most Threshold; 1: both MAPD values improved by less than
-// MAPDImprovement; 2: one cycle), C2015 selects the CHARDI2015 scheme.
-void GreatIteration(Model& m, int ca, int eio, bool C2015, Messages& msg);
+// Runs the charge distribution of the view of `side` from scratch. stopRule
+// ends the iteration (the largest subpolyhedron difference is compared
+// rounded to three decimals), C2015 selects the CHARDI2015 scheme.
+void GreatIteration(Model& m, Side side, IterationStop stopRule, bool C2015, Messages& msg);
 
 // HC: some asymmetric-unit cation has other than one subpolyhedron;
 // HA: the same for the anions.
@@ -29,16 +28,17 @@ void TestHetero(Model& m);
 // generated records of the same site (label with its leading "*" removed).
 void LoadSiblings(Model& m);
 
-// The steps of GreatIteration, each for the asymmetric-unit centres of view ca.
-void Calculateqij(Model& m, int ca);
-void CollectQACharges(Model& m, int ca);
-void CalculateQx(Model& m, int ca);
-void CalculateQj(Model& m, int ca);
-void CollectQij(Model& m, int ca);
-void CalculateQjCH(Model& m, int ca);
-void RecalculateDeltaqij(Model& m, int ca);
-void CalcDeltaMax(Model& m, int ca);
-void Iterate(Model& m, int ca, int eio, bool C2015, Messages& msg);
+// The steps of GreatIteration, each for the asymmetric-unit centres of the
+// view of `side`.
+void Calculateqij(Model& m, Side side);
+void CollectQACharges(Model& m, Side side);
+void CalculateQx(Model& m, Side side);
+void CalculateQj(Model& m, Side side);
+void CollectQij(Model& m, Side side);
+void CalculateQjCH(Model& m, Side side);
+void RecalculateDeltaqij(Model& m, Side side);
+void CalcDeltaMax(Model& m, Side side);
+void Iterate(Model& m, Side side, IterationStop stopRule, bool C2015, Messages& msg);
 
 // Cycles after which Iterate gives up; converging structures stop long before.
 inline constexpr int MaxChargeCycles = 10000;

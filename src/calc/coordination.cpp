@@ -224,17 +224,17 @@ extended RunRadius(const Model& m)
     auto take = [&R](extended v) {
         if (std::isfinite(v) && v > R) R = v;
     };
-    if (m.ThresOption == 0) {
+    if (m.ThresOption == CoordinationThreshold::GlobalRadius) {
         take(m.MaxR);
         for (int j = 1; j <= m.TotACLength; ++j)
             if (m.AC[j].AtomSymbol == Hydrogen) {
                 take(m.MaxH);
                 break;
             }
-    } else if (m.ThresOption == 1) {
+    } else if (m.ThresOption == CoordinationThreshold::BondTypeSpecific) {
         for (int i = 1; i <= m.BondTypesNr; ++i)
             if (auto v = TryStrToFloat(m.MaxBondLengths[i][3])) take(*v + 0.0001L);
-    } else if (m.ThresOption == 2) {
+    } else if (m.ThresOption == CoordinationThreshold::PolyhedronSpecific) {
         for (int j = 1; j <= m.TotACLength; ++j) take(m.AC[j].Nearest + 0.00001L);
         for (int j = 1; j <= m.TotAALength; ++j) take(m.AA[j].Nearest + 0.00001L);
     }
@@ -287,10 +287,10 @@ void GetNearest(Model& m, const CellSearch& cells, extended R, TranslationBudget
     side(m.AA, m.AAlength, m.AAlength);
 }
 
-// The bond-type radii of ThresOption 1 for every (cation symbol, anion
-// symbol) pair that occurs, as GetThresholds finds them: the last matching
-// row wins; a matching row whose length is no number is a conversion error
-// when the pair is met.
+// The bond-type radii of BondTypeSpecific thresholds for every (cation
+// symbol, anion symbol) pair that occurs, as GetThresholds finds them: the
+// last matching row wins; a matching row whose length is no number is a
+// conversion error when the pair is met.
 class BondTypeRadii {
 public:
     BondTypeRadii(const Model& m)
@@ -353,24 +353,25 @@ bool RunPass(Model& m, Messages& msg, const Pass& pass, const CellSearch& cells,
 {
     const bool anionCentred = pass.centreSide == Side::Anion;
     Seq<TAtoms>& centres = m.Records(pass.centreSide);
-    Seq<TAtoms>& ligands = m.Records(anionCentred ? Side::Cation : Side::Anion);
+    Seq<TAtoms>& ligands = m.Records(Other(pass.centreSide));
     const int candidates = anionCentred ? m.TotACLength : m.TotAALength;
     const Metric g = CellMetric(m);
     const CellDistance cell(m);
-    const int mode = m.ThresOption;
+    using enum CoordinationThreshold;
+    const CoordinationThreshold mode = m.ThresOption;
 
     const Positions at(ligands, candidates);
     std::vector<char> ligandIsH(static_cast<std::size_t>(candidates) + 1, 0);
     for (int j = 1; j <= candidates; ++j) ligandIsH[static_cast<std::size_t>(j)] = ligands[j].AtomSymbol == Hydrogen;
 
-    // The working radius of this pass; in ThresOption 1 a pair without a
-    // row in the table keeps the radius last set.
+    // The working radius of this pass; with bond-type thresholds a pair
+    // without a row in the table keeps the radius last set.
     extended radius = 0;
 
     auto valid = [&](extended Near, extended Distance) {
         if (Distance < 0.00001L) return false;
         bool ok = m.NearestLimit ? (Distance <= Near && Distance <= radius && Distance > 1.0L) : Distance <= radius;
-        if (mode == 2) ok = Distance < Near + 0.00001L;
+        if (mode == PolyhedronSpecific) ok = Distance < Near + 0.00001L;
         return ok;
     };
 
@@ -379,7 +380,7 @@ bool RunPass(Model& m, Messages& msg, const Pass& pass, const CellSearch& cells,
     // it, so every ligand in turn decides the radius of the next.
     const bool anyHydrogenLigand = std::find(ligandIsH.begin(), ligandIsH.end(), 1) != ligandIsH.end();
     std::optional<PeriodicGrid> grid;
-    if (mode != 1)
+    if (mode != BondTypeSpecific)
         grid.emplace(at.x, at.y, at.z, cells.ReciprocalLengths(), static_cast<double>(searchRadius) / 2);
     std::vector<int> nearby;
     int largest = 8;
@@ -411,18 +412,18 @@ bool RunPass(Model& m, Messages& msg, const Pass& pass, const CellSearch& cells,
         std::optional<QuickDistanceTest> quick;
         if (grid) {
             // The largest bound any ligand of this centre can be given.
-            extended widest = mode == 2 ? centre.Nearest + 0.00001L
+            extended widest = mode == PolyhedronSpecific ? centre.Nearest + 0.00001L
                               : anionCentred ? (anyHydrogenLigand ? std::max<extended>(m.MaxH, m.MaxR) : m.MaxR)
                               : centreIsH    ? m.MaxH
                                              : m.MaxR;
-            if (mode == 0 && m.NearestLimit) widest = std::min(widest, centre.Nearest);
-            if (mode == 0 && anionCentred && anyHydrogenLigand) m.IsHydrogen = true;
+            if (mode == GlobalRadius && m.NearestLimit) widest = std::min(widest, centre.Nearest);
+            if (mode == GlobalRadius && anionCentred && anyHydrogenLigand) m.IsHydrogen = true;
             grid->Candidates(cx, cy, cz, cells.ReachOf(widest), nearby);
         }
         const int scanned = grid ? static_cast<int>(nearby.size()) : candidates;
         for (int n = 0; n < scanned; ++n) {
             const int j = grid ? nearby[static_cast<std::size_t>(n)] : n + 1;
-            if (mode == 0) {
+            if (mode == GlobalRadius) {
                 if (anionCentred) {
                     if (ligandIsH[static_cast<std::size_t>(j)]) {
                         radius = m.MaxH;
@@ -433,7 +434,7 @@ bool RunPass(Model& m, Messages& msg, const Pass& pass, const CellSearch& cells,
                 } else {
                     radius = centreIsH ? m.MaxH : m.MaxR;
                 }
-            } else if (mode == 1) {
+            } else if (mode == BondTypeSpecific) {
                 if (anionCentred)
                     bondTypes->Apply(j, w, radius);
                 else
@@ -441,7 +442,7 @@ bool RunPass(Model& m, Messages& msg, const Pass& pass, const CellSearch& cells,
             }
 
             // Only images within the pair's own radius can be valid.
-            const extended bound = mode == 2 ? centre.Nearest + 0.00001L
+            const extended bound = mode == PolyhedronSpecific ? centre.Nearest + 0.00001L
                                    : m.NearestLimit ? std::min(radius, centre.Nearest)
                                                     : radius;
             if (!(bound == reachBound)) {
@@ -543,17 +544,18 @@ void Distances(Model& m, Messages& msg, bool generated)
     CellSearch cells(m, R);
     TranslationBudget budget;
     if (m.NearestLimit) GetNearest(m, cells, R, budget);
-    // GetNearest may have raised the per-centre radii of ThresOption 2.
+    // GetNearest may have raised the per-centre radii of polyhedron-specific
+    // thresholds.
     const extended searchRadius = std::max(R, RunRadius(m));
     cells.SetRadius(searchRadius);
 
-    if (m.ThresOption == 0) {
+    if (m.ThresOption == CoordinationThreshold::GlobalRadius) {
         ClearBondLists(m.AC, generated ? m.AClength + 1 : 1, m.TotACLength);
         ClearBondLists(m.AA, generated ? m.AAlength + 1 : 1, m.TotAALength);
     }
 
     std::optional<BondTypeRadii> bondTypes;
-    if (m.ThresOption == 1) bondTypes.emplace(m);
+    if (m.ThresOption == CoordinationThreshold::BondTypeSpecific) bondTypes.emplace(m);
 
     const Pass anions{Side::Anion, generated ? m.AAlength + 1 : 1, generated ? m.TotAALength : m.AAlength, generated};
     const Pass cations{Side::Cation, generated ? m.AClength + 1 : 1, generated ? m.TotACLength : m.AClength,

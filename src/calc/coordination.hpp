@@ -2,10 +2,11 @@
 // kind within the coordination threshold, stored as its bond list. Cation
 // centres take anions as ligands, anion centres take cations.
 //
-// Threshold modes (ThresOption): 0 global radii MaxR, or MaxH for pairs
-// with a hydrogen cation; 1 the bond-type table MaxBondLengths; 2 the
-// per-centre radius Nearest. With NearestLimit set, ligands farther than
-// the nearest centre of the same kind, or at 1.0 A or less, are left out.
+// Threshold modes (ThresOption): GlobalRadius, MaxR or MaxH for pairs with
+// a hydrogen cation; BondTypeSpecific, the table MaxBondLengths;
+// PolyhedronSpecific, the per-centre radius Nearest. With NearestLimit set,
+// ligands farther than the nearest centre of the same kind, or at 1.0 A or
+// less, are left out.
 #pragma once
 
 #include "model/messages.hpp"

@@ -96,9 +96,9 @@ auto FindEntry(Data& d, const std::string& label) -> decltype(&d.MCCats[0])
 
 void LoadData(Model& m, Messages& msg, CoordinationEditorData& d)
 {
-    SecondSphere(m, 1, msg);
+    SecondSphere(m, Side::Cation, msg);
     d.MCCats = SideEntries(m.AC, m.AClength);
-    SecondSphere(m, 2, msg);
+    SecondSphere(m, Side::Anion, msg);
     d.MCAns = SideEntries(m.AA, m.AAlength);
 }
 
@@ -131,7 +131,7 @@ void ApplyCoordinationEditor(Model& m, const CoordinationEditorData& d)
 {
     ApplySide(m.AC, m.AClength, d.MCCats);
     ApplySide(m.AA, m.AAlength, d.MCAns);
-    m.ThresOption = 2;
+    m.ThresOption = CoordinationThreshold::PolyhedronSpecific;
 }
 
 int LigandCount(const CoordinationEditorData& d, const std::string& label)

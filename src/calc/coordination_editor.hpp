@@ -38,7 +38,8 @@ int SetBoundary(std::vector<std::string>& entry, int R);
 
 // OK: for every atom of both sides, Nearest = full-precision distance of the
 // first row whose number field holds the header's coordination number (an
-// atom whose number matches no row keeps its Nearest); ThresOption = 2.
+// atom whose number matches no row keeps its Nearest); ThresOption =
+// PolyhedronSpecific.
 void ApplyCoordinationEditor(Model& m, const CoordinationEditorData& d);
 
 // The ligand rows of the atom labelled label (cations searched first), -1

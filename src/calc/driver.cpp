@@ -32,7 +32,7 @@ bool Calculate(Model& m, Messages& msg)
     m.ShowingPolGeom = false;
 
     // The charge distribution and what depends on it, for the side shown.
-    const int side = m.ShowCations ? 1 : 2;
+    const Side side = ShownSide(m);
     GreatIteration(m, side, m.EndItOption, m.ChardiIT, msg);
     LoadSiblings(m);
     CalcGlobalInstabilityIndex(m);
@@ -46,7 +46,7 @@ bool Calculate(Model& m, Messages& msg)
     WarnOnPoorAssignmentFit(m, msg);
 
     const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    (side == 1 ? m.timeelapsed1 : m.timeelapsed2) = elapsed;
+    (side == Side::Cation ? m.timeelapsed1 : m.timeelapsed2) = elapsed;
     m.Calculated = true;
     return true;
 }

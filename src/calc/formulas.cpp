@@ -46,7 +46,7 @@ std::string EntryElement(const std::string& entry)
 
 // The amount of one species on one site; the sign makes anion amounts
 // positive, since their formal charge is negative.
-extended Amount(const TAtoms& r, extended o, Credit credit, bool cation, int ca)
+extended Amount(const TAtoms& r, extended o, Credit credit, bool cation, Side side)
 {
     const extended M = static_cast<extended>(r.Multiplicity);
     const extended q = r.effcharge;
@@ -56,7 +56,7 @@ extended Amount(const TAtoms& r, extended o, Credit credit, bool cation, int ca)
     case Credit::Charge: {
         // The charge a cation computes as a centre in the cation-centred
         // view, as a ligand in the anion-centred view; the reverse for anions.
-        const bool asCentre = cation == (ca == 1);
+        const bool asCentre = cation == (side == Side::Cation);
         return o * (-(asCentre ? r.QX : r.QA)) * M / q;
     }
     case Credit::BVS:
@@ -67,7 +67,7 @@ extended Amount(const TAtoms& r, extended o, Credit credit, bool cation, int ca)
 
 // Element symbol + amount + " " for each element of one side, in order of
 // first occurrence; the running amounts are kept as three-decimal texts.
-std::string SideFormula(const Seq<TAtoms>& records, int n, Credit credit, bool cation, int ca)
+std::string SideFormula(const Seq<TAtoms>& records, int n, Credit credit, bool cation, Side side)
 {
     std::vector<std::pair<std::string, std::string>> list;  // ("(Fe)", "1.000")
     for (int i = 1; i <= n; ++i) {
@@ -75,7 +75,7 @@ std::string SideFormula(const Seq<TAtoms>& records, int n, Credit credit, bool c
         for (const std::string& entry : PopulationEntries(r.symbol)) {
             const std::string element = "(" + EntryElement(entry) + ")";
             const extended o = xStrToFloat(entry.substr(0, 5));
-            const extended amount = Amount(r, o, credit, cation, ca);
+            const extended amount = Amount(r, o, credit, cation, side);
             auto it = std::find_if(list.begin(), list.end(), [&](const auto& e) { return e.first == element; });
             if (it == list.end()) {
                 list.emplace_back(element, AmountText(amount));
@@ -89,9 +89,9 @@ std::string SideFormula(const Seq<TAtoms>& records, int n, Credit credit, bool c
     return out;
 }
 
-std::string Formula(const Model& m, Credit credit, int ca)
+std::string Formula(const Model& m, Credit credit, Side side)
 {
-    return SideFormula(m.AC, m.AClength, credit, true, ca) + SideFormula(m.AA, m.AAlength, credit, false, ca);
+    return SideFormula(m.AC, m.AClength, credit, true, side) + SideFormula(m.AA, m.AAlength, credit, false, side);
 }
 
 // Relative deviation of a computed charge x from the formal charge q.
@@ -99,9 +99,9 @@ extended Deviation(extended x, extended q) { return std::fabs(std::fabs(q) - std
 
 }  // namespace
 
-void CalcFormula(Model& m) { m.StructureFormula = Formula(m, Credit::Structure, 1); }
+void CalcFormula(Model& m) { m.StructureFormula = Formula(m, Credit::Structure, Side::Cation); }
 
-void CalcChargeFormula(Model& m, int ca) { m.ChargeFormula = Formula(m, Credit::Charge, ca); }
+void CalcChargeFormula(Model& m, Side side) { m.ChargeFormula = Formula(m, Credit::Charge, side); }
 
 void CalcBVSFormula(Model& m)
 {
@@ -110,19 +110,19 @@ void CalcBVSFormula(Model& m)
         if (!m.AC[i].HasBVS) m.NoBVS = true;
     // Without parameters for every cation the formula keeps its last text;
     // the reports print "n/a" in its place.
-    if (!m.NoBVS) m.BVSFormula = Formula(m, Credit::BVS, 1);
+    if (!m.NoBVS) m.BVSFormula = Formula(m, Credit::BVS, Side::Cation);
 }
 
-void ChargeBalance(Model& m, int ca)
+void ChargeBalance(Model& m, Side side)
 {
     extended negative = 0, positive = 0;
     for (int i = 1; i <= m.AAlength; ++i) {
         const TAtoms& a = m.AA[i];
-        negative += static_cast<extended>(a.Multiplicity) * (ca == 1 ? a.QA : a.QX);
+        negative += static_cast<extended>(a.Multiplicity) * (side == Side::Cation ? a.QA : a.QX);
     }
     for (int i = 1; i <= m.AClength; ++i) {
         const TAtoms& c = m.AC[i];
-        positive += static_cast<extended>(c.Multiplicity) * (ca == 1 ? c.QX : c.QA);
+        positive += static_cast<extended>(c.Multiplicity) * (side == Side::Cation ? c.QX : c.QA);
     }
     m.CDNegCharge = static_cast<double>(negative);
     m.CDPosCharge = static_cast<double>(positive);
@@ -131,11 +131,11 @@ void ChargeBalance(Model& m, int ca)
                                std::fabs(m.StrPosCharge));
 }
 
-void CalcMAPD(Model& m, int ca)
+void CalcMAPD(Model& m, Side side)
 {
     const int nc = m.AClength, na = m.AAlength;
     extended sumC = 0, sumA = 0;
-    if (ca == 1) {
+    if (side == Side::Cation) {
         // Atoms that computed no charge are left out of the sums but still
         // counted in the means.
         for (int i = 1; i <= nc; ++i)
@@ -172,10 +172,10 @@ void CalcMAPD(Model& m, int ca)
     m.DevBrownA = static_cast<double>(brownA / na);
 }
 
-void LigandsMAPD(Model& m, int ca)
+void LigandsMAPD(Model& m, Side side)
 {
-    Seq<TAtoms>& centres = ca == 1 ? m.AC : m.AA;
-    const int n = ca == 1 ? m.AClength : m.AAlength;
+    Seq<TAtoms>& centres = m.Records(side);
+    const int n = side == Side::Cation ? m.AClength : m.AAlength;
     for (int i = 1; i <= n; ++i) {
         TAtoms& c = centres[i];
         // The distinct ligand sites, sorted without regard to letter case;

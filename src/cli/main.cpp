@@ -235,7 +235,7 @@ int SetThresholds(const Options& opt, Model& m, Messages& msg)
         FillBondTypesFromDefault(m, DefaultBondLengthLines());
         ApplyBondLengthFile(m, *opt.bondLengths);
         StoreBondLengthsAsShown(m);
-        m.ThresOption = 1;
+        m.ThresOption = CoordinationThreshold::BondTypeSpecific;
         m.NearestLimit = nearestLimit;
         return ExitOk;
     }
@@ -269,7 +269,7 @@ int SetThresholds(const Options& opt, Model& m, Messages& msg)
 int WritePictures(const Options& opt, Model& m, Messages& msg)
 {
     const bool geometryRan = RunGeometry(m, msg);
-    const Side side = m.ShowCations ? Side::Cation : Side::Anion;
+    const Side side = ShownSide(m);
     const LigandSet ligands = opt.svgAllLigands ? LigandSet::AllInsideRadius : LigandSet::Bonded;
     std::error_code ec;
     std::filesystem::create_directories(opt.svgDir, ec);
@@ -338,6 +338,7 @@ int AnalyseStructure(const Options& opt, const CifFile& cif, std::size_t block, 
         }
         if (!Calculate(m, msg)) return ExitMessage;
         const bool cations = m.ShowCations;
+        const Side side = ShownSide(m);
         if (!opt.svgDir.empty()) return WritePictures(opt, m, msg);
         if (opt.geometry) {
             if (!RunGeometry(m, msg)) return ExitMessage;
@@ -346,13 +347,13 @@ int AnalyseStructure(const Options& opt, const CifFile& cif, std::size_t block, 
             else if (opt.averagesCsv)
                 Emit(opt, m, Save123_45AveragesCSVLines(m, ','), "-CC-123-45.csv", true);
             else if (opt.csv)
-                Emit(opt, m, SavePolGeomCSVLines(m, cations ? 1 : 2, ','), cations ? "-CC-SP.csv" : "-AC-SP.csv");
+                Emit(opt, m, SavePolGeomCSVLines(m, side, ','), cations ? "-CC-SP.csv" : "-AC-SP.csv");
             else if (opt.detailed)
                 Emit(opt, m, cations ? LoadCatBonds(m) : LoadAnBonds(m), cations ? "-CC-D.pol" : "-AC-D.pol");
             else
                 Emit(opt, m, cations ? LoadShortCatBonds(m) : LoadShortAnBonds(m), cations ? "-CC-S.pol" : "-AC-S.pol");
         } else if (opt.csv) {
-            Emit(opt, m, SaveCSVLines(m, cations ? 1 : 2, ','), cations ? "-CC-S.csv" : "-AC-S.csv");
+            Emit(opt, m, SaveCSVLines(m, side, ','), cations ? "-CC-S.csv" : "-AC-S.csv");
         } else if (opt.detailed) {
             SetIterationMethod(m);
             Emit(opt, m, cations ? DetCatList(m, opt.omitZeroWeight, msg) : DetAnList(m, opt.omitZeroWeight, msg),

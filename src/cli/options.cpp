@@ -191,11 +191,11 @@ ParseResult ParseArguments(const std::vector<std::string>& args)
         } else if (arg == "--end-iteration") {
             std::string v = value();
             if (v == "delta")
-                o.endIteration = 0;
+                o.endIteration = IterationStop::LargestChargeDifference;
             else if (v == "mapd")
-                o.endIteration = 1;
+                o.endIteration = IterationStop::MapdImprovement;
             else if (v == "one")
-                o.endIteration = 2;
+                o.endIteration = IterationStop::OneCycle;
             else if (!missing)
                 return usage("--end-iteration takes delta, mapd or one, not '" + v + "'");
         } else {
@@ -251,7 +251,7 @@ std::optional<std::string> ApplySettings(const Options& opt, Model& m)
     }
     if (opt.zone) {
         if (*opt.zone == "auto") {
-            m.AutoZone = true;
+            m.ZoneChoice = ZoneAxisChoice::Automatic;
         } else {
             // Three indices u,v,w.
             std::array<std::string, 3> uvw;
@@ -264,7 +264,7 @@ std::optional<std::string> ApplySettings(const Options& opt, Model& m)
             }
             const ZoneAxisCheck check = CheckZoneAxis(uvw);
             if (check.refusal) return check.refusal;
-            m.AutoZone = false;
+            m.ZoneChoice = ZoneAxisChoice::Custom;
             m.CustomZone = {0, check.uvw[0], check.uvw[1], check.uvw[2]};
         }
     }

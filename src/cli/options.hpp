@@ -35,7 +35,7 @@ struct Options {
 
     // Calculation settings given on the command line, as typed.
     std::optional<std::string> maxR, maxH, threshold, mapdImprovement, minDih, maxSplitDist;
-    std::optional<int> endIteration;
+    std::optional<IterationStop> endIteration;
     bool nearestLimit = false;
     bool excludeZeroWeight = false;
     bool nonIterated = false;

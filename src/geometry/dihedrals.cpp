@@ -118,10 +118,10 @@ void Dihedrals(const Model& m, TAtoms& r)
 
 }  // namespace
 
-void GetDihedrals(Model& m, int ca)
+void GetDihedrals(Model& m, Side side)
 {
-    Seq<TAtoms>& records = ca == 1 ? m.AC : m.AA;
-    const int count = ca == 1 ? m.AClength : m.AAlength;
+    Seq<TAtoms>& records = m.Records(side);
+    const int count = side == Side::Cation ? m.AClength : m.AAlength;
     for (int i = 1; i <= count; ++i) Dihedrals(m, records[i]);
 }
 

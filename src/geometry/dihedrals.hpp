@@ -7,8 +7,8 @@
 
 namespace kavrin {
 
-// For every record of one kind (ca = 1 the cations AC[1..AClength], any
-// other value the anions AA[1..AAlength]) writes, per volume triangle j:
+// For every record of one side (Side::Cation the cations AC[1..AClength],
+// Side::Anion the anions AA[1..AAlength]) writes, per volume triangle j:
 // - AdjacentFaces[j]: the triangles sharing an edge with j, in triangle
 //   order, each right-aligned in 12 characters;
 // - DAngles[j]: triangle j padded to 8 characters, then the dihedral angle
@@ -16,7 +16,7 @@ namespace kavrin {
 // Triangles are written with ligand numbers (vertex k of the face search
 // stands for ligand SplitTable[k]). A record with fewer than two volume
 // triangles gets AdjacentFaces[1] empty and DAngles[1] "n/a".
-// Needs the faces of the same kind (GetVolume after InitializeFaces).
-void GetDihedrals(Model& m, int ca);
+// Needs the faces of the same side (GetVolume after InitializeFaces).
+void GetDihedrals(Model& m, Side side);
 
 }  // namespace kavrin

@@ -833,9 +833,9 @@ bool TrueFace(const PolyhedronWork& w, int i, int j, int k)
     return true;
 }
 
-bool GetFaces(Model& m, PolyhedronWork& w, int ca, int index, bool cs)
+bool GetFaces(Model& m, PolyhedronWork& w, Side side, int index, bool cs)
 {
-    TAtoms& rec = (ca == 1 ? m.AC : m.AA)[index];
+    TAtoms& rec = m.Records(side)[index];
     w.TMFaces = false;
 
     LoadVertices(m, w, cs);
@@ -886,9 +886,9 @@ bool GetFaces(Model& m, PolyhedronWork& w, int ca, int index, bool cs)
     return true;
 }
 
-void FixFaces(Model& m, int ca, int index)
+void FixFaces(Model& m, Side side, int index)
 {
-    TAtoms& rec = (ca == 1 ? m.AC : m.AA)[index];
+    TAtoms& rec = m.Records(side)[index];
     std::vector<std::string> display;
     for (int i = 1; i <= rec.FacesNo; ++i) {
         std::string labels;

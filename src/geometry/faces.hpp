@@ -46,7 +46,7 @@ void InitializeFaces(Model& m);
 
 // Finds the faces of the polyhedron loaded in w (LA[0] the central atom,
 // LA[1..ligands] the ligands in bond order, fractional and Cartesian) for
-// record AC[index] (ca = 1) or AA[index] (any other ca).
+// record AC[index] (Side::Cation) or AA[index] (Side::Anion).
 // - Renumbers the vertices by label text, coordinates rounded to 8 decimals,
 //   and leaves them in w.LA / w.ligands; with cs, vertices closer than
 //   MaxSDist are first merged into one averaged vertex labelled "i-j".
@@ -56,7 +56,7 @@ void InitializeFaces(Model& m);
 // Returns false when the polyhedron has more than 100 volume triangles: then
 // w.TMFaces is set and no face field was written (SplitTable and SBondCoor
 // may have been); the caller shows the face-limit message and ends the run.
-bool GetFaces(Model& m, PolyhedronWork& w, int ca, int index, bool cs);
+bool GetFaces(Model& m, PolyhedronWork& w, Side side, int index, bool cs);
 
 // True when the triangle of vertices i, j, k of w leaves the other vertices
 // and the central atom (LA[0]) on one side of its plane (points on the plane
@@ -70,9 +70,10 @@ std::string VertexList(std::vector<int> vertices);
 // any number); an entry that is no whole number reads as 0.
 std::vector<int> FaceVertices(const std::string& text);
 
-// Rewrites Faces of AC[index] (ca = 1) or AA[index] into display form: each
-// vertex number replaced by its SplitTable label, a single-blank entry after
-// every four-vertex face; DispFacesNo is the new entry count (= VolFaces).
-void FixFaces(Model& m, int ca, int index);
+// Rewrites Faces of AC[index] (Side::Cation) or AA[index] into display
+// form: each vertex number replaced by its SplitTable label, a single-blank
+// entry after every four-vertex face; DispFacesNo is the new entry count
+// (= VolFaces).
+void FixFaces(Model& m, Side side, int index);
 
 }  // namespace kavrin

@@ -16,7 +16,7 @@ bool RunGeometry(Model& m, Messages& msg)
     m.ShowingPolGeom = true;
     InitializeFaces(m);
 
-    const int side = m.ShowCations ? 1 : 2;
+    const Side side = ShownSide(m);
     if (!GetVolume(m, side, msg)) {
         m.ShowingPolGeom = false;
         return false;
@@ -26,7 +26,7 @@ bool RunGeometry(Model& m, Messages& msg)
 
     GetDihedrals(m, side);
     // Opposing bonds and 123-45 averages belong to the cation side only.
-    if (side == 1) {
+    if (side == Side::Cation) {
         if (m.CalcOppBonds) GetOpposingBonds(m, msg);
         if (m.Calc32Averages) Get123_45Averages(m);
     }

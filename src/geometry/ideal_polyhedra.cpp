@@ -125,9 +125,9 @@ std::string ExIntersect(const std::string& s1, const std::string& s2)
     return out;
 }
 
-int SplitOctahedron(const Model& m, int CA)
+int SplitOctahedron(const Model& m, Side side, int index)
 {
-    const TAtoms& r = CA > 0 ? m.AC[CA] : m.AA[-CA];
+    const TAtoms& r = m.Records(side)[index];
     std::vector<std::string> quads;
     for (int h = 1; h <= r.VolFaces && quads.size() < 2; ++h)
         if (CountBlanks(r.Faces[h]) == 3) quads.push_back(r.Faces[h]);
@@ -156,9 +156,9 @@ int SplitOctahedron(const Model& m, int CA)
     return DTB < r.CentroidCA ? 0 : 1;
 }
 
-void GetIdealPolyhedra(Model& m, int ca)
+void GetIdealPolyhedra(Model& m, Side side)
 {
-    const bool cations = ca == 1;
+    const bool cations = side == Side::Cation;
     Seq<TAtoms>& records = cations ? m.AC : m.AA;
     const int count = cations ? m.AClength : m.AAlength;
     for (int i = 1; i <= count; ++i) {
@@ -176,14 +176,14 @@ void GetIdealPolyhedra(Model& m, int ca)
             int quads = 0;
             for (int h = 1; h <= r.FacesNo; ++h)
                 if (CountBlanks(r.Faces[h]) == 3) ++quads;
-            Split = quads == 2 ? SplitOctahedron(m, cations ? i : -i) : 4;
+            Split = quads == 2 ? SplitOctahedron(m, side, i) : 4;
         }
 
         r.IdealPolyhedron = GetIdealPol(r.SCoor, r.IPFaces, Split, r.PolVolume, r.SVolume, CP);
         r.IdealPolVolume = GetIdealPolVol(r.SCoor, r.IPFaces, Split, r.PolVolume, r.SVolume, CP);
         r.IdealPolDistortion =
             r.IdealPolVolume == 0 ? 0 : std::fabs(r.IdealPolVolume - r.PolVolume) / r.IdealPolVolume;
-        FixFaces(m, cations ? 1 : 2, i);
+        FixFaces(m, side, i);
     }
 }
 

@@ -9,11 +9,11 @@
 
 namespace kavrin {
 
-// Names the ideal polyhedron of every record of one kind (ca = 1 the
-// cations AC[1..AClength], any other value the anions AA[1..AAlength]) with
-// its ideal volume and volume distortion, then turns the faces into their
-// display form. Needs GetVolume and GetCentroids of the same kind first.
-void GetIdealPolyhedra(Model& m, int ca);
+// Names the ideal polyhedron of every record of one side (Side::Cation the
+// cations AC[1..AClength], Side::Anion the anions AA[1..AAlength]) with its
+// ideal volume and volume distortion, then turns the faces into their
+// display form. Needs GetVolume and GetCentroids of the same side first.
+void GetIdealPolyhedra(Model& m, Side side);
 
 // The name and ideal volume for CN vertices and FN faces (after merging
 // split positions), the split-octahedron test result Split (meaningful for
@@ -25,8 +25,8 @@ extended GetIdealPolVol(int CN, int FN, int Split, extended PV, extended SV, ext
 // Tells a split octahedron (0) from a monocapped trigonal prism (1) by the
 // mean distance of the central atom from the four planes through the
 // vertices that the first two four-vertex faces do not share; 2 when one of
-// those planes is degenerate. CA > 0 selects AC[CA], CA <= 0 AA[-CA].
-int SplitOctahedron(const Model& m, int CA);
+// those planes is degenerate. The polyhedron is record `index` of `side`.
+int SplitOctahedron(const Model& m, Side side, int index);
 
 // The vertices of s1 not in s2, then those of s2 not in s1, joined by
 // single blanks (s1, s2 vertex list texts; vertices compare as whole

@@ -51,14 +51,14 @@ TMPoint Cartesian(const TAtoms& r, int j) { return {r.BondCoorCX[j], r.BondCoorC
 
 // The zone axis in the Cartesian frame, components in single precision;
 // the custom indices are taken as Cartesian components as they are.
-FVector ZoneVector(const Model& m, int zoneaxis)
+FVector ZoneVector(const Model& m, ZoneAxis zoneaxis)
 {
     switch (zoneaxis) {
-        case 0:
+        case ZoneAxis::X:
             return {1, 0, 0};
-        case 1:
+        case ZoneAxis::Y:
             return {0, 1, 0};
-        case 2:
+        case ZoneAxis::Z:
             return {0, 0, 1};
         default:
             return {static_cast<float>(m.CustomZone[1]), static_cast<float>(m.CustomZone[2]),
@@ -68,7 +68,7 @@ FVector ZoneVector(const Model& m, int zoneaxis)
 
 // Cosine between the normal of the plane through the first three ligands
 // of face and the zone axis; 1.1 when either has zero length.
-extended ZoneCosine(const Model& m, int index, int zoneaxis, const std::string& face)
+extended ZoneCosine(const Model& m, int index, ZoneAxis zoneaxis, const std::string& face)
 {
     const TAtoms& r = m.AC[static_cast<std::size_t>(index)];
     const TMPoint P1 = Cartesian(r, LigandNo(GetCol(' ', face, 0)));
@@ -193,7 +193,7 @@ struct BaseChoice {
     std::string offPlane;
 };
 
-BaseChoice BestBase(Model& m, int i, int zone, bool planarAlso6)
+BaseChoice BestBase(Model& m, int i, ZoneAxis zone, bool planarAlso6)
 {
     TAtoms& r = m.AC[static_cast<std::size_t>(i)];
     BaseChoice best;
@@ -204,7 +204,7 @@ BaseChoice BestBase(Model& m, int i, int zone, bool planarAlso6)
         for (int q = 0; q < 3; ++q) bases[static_cast<std::size_t>(q)] = Pyramid(m, i, GetCol(' ', triangle, q));
         for (const std::string& base : bases) {
             if (base.empty()) continue;
-            r.planarity[1] = Coplanar2(m, 1, i, base);
+            r.planarity[1] = Coplanar2(m, Side::Cation, i, base);
             if ((r.Coor == 7 || planarAlso6) && !(std::fabs(r.planarity[1]) < 10)) continue;
             const extended angle = std::fabs(90 - ZoneAngle4(m, i, zone, base));
             if (angle < bestAngle) {
@@ -226,7 +226,7 @@ struct CapSearch {
     std::vector<std::string> caps;
 };
 
-CapSearch FindCaps(const Model& m, int i, int zone)
+CapSearch FindCaps(const Model& m, int i, ZoneAxis zone)
 {
     const TAtoms& r = m.AC[static_cast<std::size_t>(i)];
     CapSearch s;
@@ -242,18 +242,18 @@ CapSearch FindCaps(const Model& m, int i, int zone)
 std::size_t ExpectedCaps(int coor) { return coor == 8 ? 2 : 3; }
 
 // Angle between a plane and the zone axis: 0 when the axis lies in it.
-extended PlaneToZone(const Model& m, int i, int zone, const std::string& base)
+extended PlaneToZone(const Model& m, int i, ZoneAxis zone, const std::string& base)
 {
     return std::fabs(90 - ZoneAngle4(m, i, zone, base));
 }
 
-// The axis 0, 1 or 2 whose planes lie best along it over all cations: the
-// smallest sum of plane angles, the lower axis on equal sums.
-int GetZone(Model& m)
+// The axis X, Y or Z whose planes lie best along it over all cations: the
+// smallest sum of plane angles, the earlier axis on equal sums.
+ZoneAxis GetZone(Model& m)
 {
-    int zone = 0;
+    ZoneAxis zone = ZoneAxis::X;
     extended smallest = 0;
-    for (int w = 0; w <= 2; ++w) {
+    for (ZoneAxis w : {ZoneAxis::X, ZoneAxis::Y, ZoneAxis::Z}) {
         extended sum = 0;
         for (int i = 1; i <= m.AClength; ++i) {
             const int coor = m.AC[static_cast<std::size_t>(i)].Coor;
@@ -269,7 +269,7 @@ int GetZone(Model& m)
                 }
             }
         }
-        if (w == 0 || sum < smallest) zone = w, smallest = sum;
+        if (w == ZoneAxis::X || sum < smallest) zone = w, smallest = sum;
     }
     return zone;
 }
@@ -322,7 +322,7 @@ void ErrM(Messages& msg, const std::string& AL)
 
 }  // namespace
 
-extended ZoneAngle4(const Model& m, int index, int zoneaxis, const std::string& face)
+extended ZoneAngle4(const Model& m, int index, ZoneAxis zoneaxis, const std::string& face)
 {
     const extended cosine = ZoneCosine(m, index, zoneaxis, face);
     if (cosine <= -1) return 180;
@@ -330,7 +330,7 @@ extended ZoneAngle4(const Model& m, int index, int zoneaxis, const std::string& 
     return std::acos(cosine) * 180 / Pi;
 }
 
-extended ZoneAngle3(const Model& m, int index, int zoneaxis, const std::string& face)
+extended ZoneAngle3(const Model& m, int index, ZoneAxis zoneaxis, const std::string& face)
 {
     const extended cosine = ZoneCosine(m, index, zoneaxis, face);
     if (cosine <= -1 || cosine >= 1) return 0;
@@ -370,9 +370,9 @@ std::string Pyramid(const Model& m, int index, const std::string& cap)
     return around[0] + " " + around[1] + " " + around[2] + " " + around[3];
 }
 
-extended Coplanar2(const Model& m, int ca, int index, const std::string& face)
+extended Coplanar2(const Model& m, Side side, int index, const std::string& face)
 {
-    const TAtoms& r = (ca == 1 ? m.AC : m.AA)[static_cast<std::size_t>(index)];
+    const TAtoms& r = m.Records(side)[static_cast<std::size_t>(index)];
     const TMPoint h = Cartesian(r, LigandNo(GetCol(' ', face, 0)));
     const TMPoint i = Cartesian(r, LigandNo(GetCol(' ', face, 1)));
     const TMPoint j = Cartesian(r, LigandNo(GetCol(' ', face, 2)));
@@ -399,7 +399,7 @@ void GetOpposingBonds(Model& m, Messages& msg)
     int maxL = 0;
     for (int i = 1; i <= m.AAlength; ++i)
         maxL = std::max(maxL, static_cast<int>(Chars(m.AA[static_cast<std::size_t>(i)].Atomlabel)));
-    m.Zone = m.AutoZone ? GetZone(m) : 3;
+    m.Zone = m.ZoneChoice == ZoneAxisChoice::Automatic ? GetZone(m) : ZoneAxis::Custom;
 
     for (int i = 1; i <= m.AClength; ++i) {
         const int coor = m.AC[static_cast<std::size_t>(i)].Coor;

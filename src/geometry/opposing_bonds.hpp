@@ -20,8 +20,8 @@
 
 namespace kavrin {
 
-// Processes the cations AC[1..AClength]: sets Zone (the automatic axis 0, 1
-// or 2 with AutoZone, else 3 for CustomZone), writes per processed cation
+// Processes the cations AC[1..AClength]: sets Zone (the automatic axis X, Y
+// or Z with ZoneChoice Automatic, else Custom), writes per processed cation
 // MinIP, the rows IP[1..2][p] and OOP[1..2][p], PlaneAngle and planarity[1];
 // ErrOB lists the cations of coordination 6 and 7 (6 to 9 without OB67)
 // that could not be processed, and is shown through msg when not empty.
@@ -34,11 +34,11 @@ void Get123_45Averages(Model& m);
 
 // Angle in degrees (0..180) between the normal of the plane through the
 // first three ligands of `face` (Cartesian, differences and cross product in
-// single precision) and the zone axis zoneaxis (0, 1, 2: [1 0 0], [0 1 0],
-// [0 0 1]; 3: CustomZone). 0 when the normal or the axis has zero length.
-extended ZoneAngle4(const Model& m, int index, int zoneaxis, const std::string& face);
+// single precision) and the zone axis zoneaxis (Custom: CustomZone). 0 when
+// the normal or the axis has zero length.
+extended ZoneAngle4(const Model& m, int index, ZoneAxis zoneaxis, const std::string& face);
 // The same angle folded to 0..90; 0 also for a degenerate triangle or axis.
-extended ZoneAngle3(const Model& m, int index, int zoneaxis, const std::string& face);
+extended ZoneAngle3(const Model& m, int index, ZoneAxis zoneaxis, const std::string& face);
 
 // The four-ligand base of the pyramid of cation AC[index] whose apex is
 // ligand `cap`: the apex's neighbours on the hull (volume triangles), the
@@ -47,9 +47,10 @@ extended ZoneAngle3(const Model& m, int index, int zoneaxis, const std::string& 
 std::string Pyramid(const Model& m, int index, const std::string& cap);
 
 // Triple product (Å³) of the four ligands of `face` (Cartesian), six times
-// the signed volume of their tetrahedron: AC[index] for ca = 1, else
-// AA[index]. Below 10 in absolute value the four count as planar.
-extended Coplanar2(const Model& m, int ca, int index, const std::string& face);
+// the signed volume of their tetrahedron: AC[index] for Side::Cation,
+// AA[index] for Side::Anion. Below 10 in absolute value the four count as
+// planar.
+extended Coplanar2(const Model& m, Side side, int index, const std::string& face);
 
 // The vertices among the first six fields of face12 that do not occur in
 // base, joined by single blanks.

@@ -22,9 +22,9 @@ const std::string SevenDecimals = "0.0000000";
 
 }  // namespace
 
-void SecondSphere(Model& m, int ca, Messages& msg)
+void SecondSphere(Model& m, Side side, Messages& msg)
 {
-    const bool cations = ca == 1;
+    const bool cations = side == Side::Cation;
     Seq<TAtoms>& records = cations ? m.AC : m.AA;
     const int centres = cations ? m.AClength : m.AAlength;
     const int candidates = cations ? m.TotACLength : m.TotAALength;

@@ -7,7 +7,7 @@
 
 namespace kavrin {
 
-// ca = 1 processes the cations, any other value the anions.
-void SecondSphere(Model& m, int ca, Messages& msg);
+// Side::Cation processes the cations, Side::Anion the anions.
+void SecondSphere(Model& m, Side side, Messages& msg);
 
 }  // namespace kavrin

@@ -97,11 +97,10 @@ std::string FaceLimitMessage(const std::string& label)
     return "The number of polyhedral faces for " + label + " exceeds limit. Reduce coordination radius threshold.";
 }
 
-bool GetVolume(Model& m, int cacentering, Messages& msg)
+bool GetVolume(Model& m, Side side, Messages& msg)
 {
-    const int ca = cacentering == 1 ? 1 : 2;
-    Seq<TAtoms>& records = ca == 1 ? m.AC : m.AA;
-    const int count = ca == 1 ? m.AClength : m.AAlength;
+    Seq<TAtoms>& records = m.Records(side);
+    const int count = side == Side::Cation ? m.AClength : m.AAlength;
     PolyhedronWork w;
     for (int i = 1; i <= count; ++i) {
         TAtoms& r = records[i];
@@ -123,7 +122,7 @@ bool GetVolume(Model& m, int cacentering, Messages& msg)
             w.LA[j] = TLigand{"", f.X, f.Y, f.Z, c.X, c.Y, c.Z};
         }
 
-        if (!GetFaces(m, w, ca, i, false) || w.TMFaces) {
+        if (!GetFaces(m, w, side, i, false) || w.TMFaces) {
             msg.Show(FaceLimitMessage(r.Atomlabel));
             return false;
         }
@@ -148,7 +147,7 @@ bool GetVolume(Model& m, int cacentering, Messages& msg)
         // The merged polyhedron (split positions closer than MaxSDist taken
         // as one vertex) only counts its faces and vertices. Its search can
         // overflow too, and ends the run the same way.
-        if (!GetFaces(m, w, ca, i, true) || w.TMFaces) {
+        if (!GetFaces(m, w, side, i, true) || w.TMFaces) {
             msg.Show(FaceLimitMessage(r.Atomlabel));
             return false;
         }
@@ -238,10 +237,10 @@ std::optional<TMPoint> Centroid(const Model& m, PolyhedronWork& w, const Seq<ext
     return TMPoint{mean[0] + (*u)[0], mean[1] + (*u)[1], mean[2] + (*u)[2]};
 }
 
-void GetCentroids(Model& m, int ca, Messages& msg)
+void GetCentroids(Model& m, Side side, Messages& msg)
 {
-    Seq<TAtoms>& records = ca == 1 ? m.AC : m.AA;
-    const int count = ca == 1 ? m.AClength : m.AAlength;
+    Seq<TAtoms>& records = m.Records(side);
+    const int count = side == Side::Cation ? m.AClength : m.AAlength;
     PolyhedronWork w;
     for (int i = 1; i <= count; ++i) {
         TAtoms& r = records[i];

@@ -17,22 +17,22 @@ namespace kavrin {
 std::string FaceLimitMessage(const std::string& label);
 
 // Faces, partial volumes, PolVolume, IPFaces and SCoor of every record of
-// one kind: cacentering = 1 the cations AC[1..AClength], any other value
-// the anions AA[1..AAlength]. Records with fewer than three ligands get
+// one side: Side::Cation the cations AC[1..AClength], Side::Anion the
+// anions AA[1..AAlength]. Records with fewer than three ligands get
 // PolVolume = IPFaces = 0 and nothing else.
 // Returns false when a polyhedron has too many faces, in the face search
 // with or without merged split positions: the face-limit message has then
 // been shown and no later record was processed; the caller ends the run.
-bool GetVolume(Model& m, int cacentering, Messages& msg);
+bool GetVolume(Model& m, Side side, Messages& msg);
 
 // Centroid, sphere radius and volume, eccentricities, sphericities,
 // ligand - centroid distances and the central atom - centroid vector of
-// every record of one kind (ca as for GetVolume). Records with fewer than
+// every record of one side (as for GetVolume). Records with fewer than
 // three ligands get Xo = Yo = Zo = 1, CenVector = (1, 1, 1) and zero sphere
 // figures. When a centroid cannot be found (collinear ligands) the message
 // "Could not calculate centroid for " + label is shown and the later
-// records of that kind keep what they held.
-void GetCentroids(Model& m, int ca, Messages& msg);
+// records of that side keep what they held.
+void GetCentroids(Model& m, Side side, Messages& msg);
 
 // The centre, Cartesian in Å, of the sphere fitted to ligands 1..CN whose
 // fractional coordinates are BCX, BCY, BCZ: for three ligands the

@@ -1516,7 +1516,7 @@ void CifFile::Read(Model& m, std::size_t k, Messages& msg, const ReadOptions& op
 
 void FinishOpenCommand(Model& m)
 {
-    m.ThresOption = 0;
+    m.ThresOption = CoordinationThreshold::GlobalRadius;
     InitializeRecords(m);
     m.MaxR = 4.0;
     m.MaxH = 2.0;

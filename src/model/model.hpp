@@ -31,6 +31,29 @@ inline constexpr int MaxSiteCopies = 200;
 // anion-centred polyhedra (cations are the ligands).
 enum class Side { Cation = 1, Anion = 2 };
 
+// The side across: the ligands of the centres of side s.
+constexpr Side Other(Side s) { return s == Side::Cation ? Side::Anion : Side::Cation; }
+
+// What bounds the coordination spheres: one global radius (MaxR, and MaxH
+// for pairs with a hydrogen cation), the longest bond of each cation-anion
+// pair (MaxBondLengths), or each centre's own radius (Nearest). The values
+// are the order of the choices in the settings dialog.
+enum class CoordinationThreshold { GlobalRadius = 0, BondTypeSpecific = 1, PolyhedronSpecific = 2 };
+
+// When the charge-distribution cycles of a heteroligand structure stop: the
+// largest subpolyhedron charge difference at most Threshold, both MAPD
+// values improved by less than MAPDImprovement, or after one cycle. The
+// values are the order of the choices in the settings dialog.
+enum class IterationStop { LargestChargeDifference = 0, MapdImprovement = 1, OneCycle = 2 };
+
+// How the zone axis of the opposing-bond "planes" is found: the best of
+// [1 0 0], [0 1 0] and [0 0 1], or the axis the user gave (CustomZone).
+enum class ZoneAxisChoice { Automatic = 0, Custom = 1 };
+
+// The zone axis an opposing-bonds run used: one of the Cartesian axes
+// [1 0 0], [0 1 0], [0 0 1], or CustomZone.
+enum class ZoneAxis { X = 0, Y = 1, Z = 2, Custom = 3 };
+
 // One central atom with its coordination polyhedron. Per-ligand arrays are
 // indexed by ligand number j = 1 .. Coor, per-subpolyhedron arrays by
 // k = 1 .. HSPCount, per-face arrays by face number.
@@ -167,13 +190,13 @@ struct Model {
     // Calculation settings
     double MaxR = 4.0;
     double MaxH = 2.0;
-    int ThresOption = 0;
+    CoordinationThreshold ThresOption = CoordinationThreshold::GlobalRadius;
     Seq<std::array<std::string, 4>> MaxBondLengths;  // [k][1..3]
     int BondTypesNr = 0;
     bool GotMaxLengths = false;
     bool NearestLimit = false;
     bool ExZeroW = false;
-    int EndItOption = 1;
+    IterationStop EndItOption = IterationStop::MapdImprovement;
     double Threshold = 0.005;
     double MAPDImprovement = 1.0;
     bool NonIt = false;
@@ -187,9 +210,9 @@ struct Model {
     bool CalcDistCentAtom = true;
     bool Calc32Averages = true;
     bool OB67 = true;
-    bool AutoZone = true;
+    ZoneAxisChoice ZoneChoice = ZoneAxisChoice::Automatic;
     std::array<int, 4> CustomZone{};  // [1..3]
-    int Zone = 0;
+    ZoneAxis Zone = ZoneAxis::X;
     bool FirstBondSpecific = true;
     // Only the exact keys of the bond-valence table, no estimated pairs
     // (for comparing with programs that use the table alone); a number
@@ -258,6 +281,9 @@ struct Model {
     Seq<TAtoms>& Records(Side s) { return s == Side::Cation ? AC : AA; }
     const Seq<TAtoms>& Records(Side s) const { return s == Side::Cation ? AC : AA; }
 };
+
+// The side whose polyhedra are shown and calculated (ShowCations).
+inline Side ShownSide(const Model& m) { return m.ShowCations ? Side::Cation : Side::Anion; }
 
 // Clears the coordination data of every record before a calculation.
 void InitializeRecords(Model& m);

@@ -298,7 +298,7 @@ void SynopsisBlock(const Model& m, const View& v, int kind, std::vector<std::str
     const int Wb = ColumnWidth(v.central.bond, 15);
     int ci = Wc + Wsc + Wb + 45;
     const std::string R = Rule(ci + (v.cc ? 21 : 20));
-    SynopsisHeader(SL, R, v.cc ? 1 : 2, kind);
+    SynopsisHeader(SL, R, v.cc ? Side::Cation : Side::Anion, kind);
     SL.push_back("  " + PadRight(v.cc ? "Cation" : "Anion", Wc) + PadRight("Site population", Wsc) +
                  PadRight("Bonding atoms", Wb) +
                  (v.cc ? "CN    ECoN     EDEV     qX       QX       qX/QX    MAPDL     BVS"
@@ -350,7 +350,7 @@ std::vector<std::string> DetailedList(Model& m, bool cc, bool Omit, Messages& ms
     const int kind = cc ? DetailedCationCD : DetailedAnionCD;
     m.CurrentResults = kind;
     Header(m, SL);
-    Getmaxlengths(m, cc ? 1 : 2);
+    Getmaxlengths(m, cc ? Side::Cation : Side::Anion);
     const View v = ViewOf(m, cc);
 
     PolyhedraBlock(m, v, Omit, SL);

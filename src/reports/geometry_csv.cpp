@@ -38,7 +38,7 @@ std::string OppBondRow(const TAtoms& a, const std::string& T, const std::string&
 
 }  // namespace
 
-std::vector<std::string> SaveOppBondsCSVLines(Model& m, char sep)
+std::vector<std::string> SaveOppBondsCSVLines(const Model& m, char sep)
 {
     const std::string s(1, sep);
     std::vector<std::string> lines;
@@ -64,9 +64,12 @@ std::vector<std::string> SaveOppBondsCSVLines(Model& m, char sep)
     return lines;
 }
 
-void SaveOppBondsCSV(Model& m, const std::string& FN, char sep) { WriteLinesFile(FN, SaveOppBondsCSVLines(m, sep)); }
+void SaveOppBondsCSV(const Model& m, const std::string& FN, char sep)
+{
+    WriteLinesFile(FN, SaveOppBondsCSVLines(m, sep));
+}
 
-std::vector<std::string> Save123_45AveragesCSVLines(Model& m, char sep)
+std::vector<std::string> Save123_45AveragesCSVLines(const Model& m, char sep)
 {
     const std::string s(1, sep);
     std::vector<std::string> lines;
@@ -84,15 +87,15 @@ std::vector<std::string> Save123_45AveragesCSVLines(Model& m, char sep)
     return lines;
 }
 
-void Save123_45AveragesCSV(Model& m, const std::string& FN, char sep)
+void Save123_45AveragesCSV(const Model& m, const std::string& FN, char sep)
 {
     WriteLinesFile(FN, Save123_45AveragesCSVLines(m, sep));
 }
 
-std::vector<std::string> SavePolGeomCSVLines(Model& m, int ca, char sep)
+std::vector<std::string> SavePolGeomCSVLines(const Model& m, Side side, char sep)
 {
     const std::string s(1, sep);
-    const bool cations = ca == 1;
+    const bool cations = side == Side::Cation;
     std::vector<std::string> lines;
     CsvBeginning(m, sep, lines);
     CsvThresholdBlock(m, sep, false, lines);
@@ -108,9 +111,9 @@ std::vector<std::string> SavePolGeomCSVLines(Model& m, int ca, char sep)
     return lines;
 }
 
-void SavePolGeomCSV(Model& m, int ca, const std::string& FN, char sep)
+void SavePolGeomCSV(const Model& m, Side side, const std::string& FN, char sep)
 {
-    WriteLinesFile(FN, SavePolGeomCSVLines(m, ca, sep));
+    WriteLinesFile(FN, SavePolGeomCSVLines(m, side, sep));
 }
 
 }  // namespace kavrin

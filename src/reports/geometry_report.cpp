@@ -78,7 +78,7 @@ std::vector<std::string> ShortBonds(Model& m, bool cc)
     std::vector<std::string> SL;
     const int kind = cc ? SummaryCationGeom : SummaryAnionGeom;
     m.CurrentResults = kind;
-    Getmaxlengths(m, cc ? 1 : 2);
+    Getmaxlengths(m, cc ? Side::Cation : Side::Anion);
 
     const int plab = ColumnWidth(cc ? m.maxlenlabelAC : m.maxlenlabelAA, 8);
     const int ci = plab + 56;
@@ -217,7 +217,7 @@ void Coordinations(const Model& m, const Centres& centres, std::vector<std::stri
 void Synopsis(Model& m, bool cc, int kind, std::vector<std::string>& SL)
 {
     SL.push_back("  SYNOPSIS ");
-    Getmaxlengths(m, cc ? 1 : 2);
+    Getmaxlengths(m, cc ? Side::Cation : Side::Anion);
     const int plab = ColumnWidth(cc ? m.maxlenlabelAC : m.maxlenlabelAA, 8);
     const int ci = plab + 45;
     const std::string R = Rule(ci + 148);
@@ -319,10 +319,10 @@ int CationColumn(const Model& m) { return std::max(LongestLabel(m.AC, m.AClength
 std::string ZoneText(const Model& m)
 {
     switch (m.Zone) {
-    case 0: return "[1 0 0]";
-    case 1: return "[0 1 0]";
-    case 2: return "[0 0 1]";
-    case 3:
+    case ZoneAxis::X: return "[1 0 0]";
+    case ZoneAxis::Y: return "[0 1 0]";
+    case ZoneAxis::Z: return "[0 0 1]";
+    case ZoneAxis::Custom:
         return "[" + Int(m.CustomZone[1]) + " " + Int(m.CustomZone[2]) + " " + Int(m.CustomZone[3]) + "]";
     default: return "";
     }

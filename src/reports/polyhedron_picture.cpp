@@ -21,7 +21,6 @@ using Fractional = std::array<extended, 3>;
 
 int RecordCount(const Model& m, Side side) { return side == Side::Cation ? m.AClength : m.AAlength; }
 int AllRecordCount(const Model& m, Side side) { return side == Side::Cation ? m.TotACLength : m.TotAALength; }
-Side Other(Side side) { return side == Side::Cation ? Side::Anion : Side::Cation; }
 const TAtoms& Record(const Model& m, Side side, int index) { return m.Records(side)[static_cast<std::size_t>(index)]; }
 
 Point3 Cartesian(const Model& m, const Fractional& f)
@@ -319,8 +318,8 @@ std::string DrawnLigands(const Model& m, Side side, const TAtoms& r, const SiteP
                                                               : "bonded polyhedron";
     std::string text;
     switch (m.ThresOption) {
-    case 1: text = "all ligands inside the bond-type limits"; break;
-    case 2: text = "all ligands inside the CN limit"; break;
+    case CoordinationThreshold::BondTypeSpecific: text = "all ligands inside the bond-type limits"; break;
+    case CoordinationThreshold::PolyhedronSpecific: text = "all ligands inside the CN limit"; break;
     default: {
         // A hydrogen cation takes its ligands within the radius of hydrogen.
         const bool hydrogen = side == Side::Cation && ElementOf(r.AtomSymbol) == "H";

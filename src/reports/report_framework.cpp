@@ -112,11 +112,11 @@ namespace {
 void ThresholdLines(const Model& m, std::vector<std::string>& SL)
 {
     switch (m.ThresOption) {
-    case 0:
+    case CoordinationThreshold::GlobalRadius:
         SL.push_back("  Global coordination radius threshold: " + NumText("0.000", m.MaxR) + " Å");
         if (m.IsHydrogen) SL.push_back("  Hydrogen coordination radius threshold:  " + NumText("0.000", m.MaxH) + " Å");
         break;
-    case 1: {
+    case CoordinationThreshold::BondTypeSpecific: {
         // The pair column is as wide as the longest stored pair (parentheses
         // included) plus 3, over every row of the table, printed or not.
         const int rows = std::max(MaxBondTypes, m.BondTypesNr);
@@ -135,7 +135,7 @@ void ThresholdLines(const Model& m, std::vector<std::string>& SL)
         }
         break;
     }
-    case 2:
+    case CoordinationThreshold::PolyhedronSpecific:
         SL.push_back("  Coordination polyhedra built on polyhedron specific thresholds.");
         break;
     default:
@@ -212,7 +212,7 @@ void Footer(std::vector<std::string>& SL, double t)
     SL.push_back(SpaceLine);
 }
 
-void SynopsisHeader(std::vector<std::string>& SL, const std::string& dashed, int ca, int kind)
+void SynopsisHeader(std::vector<std::string>& SL, const std::string& dashed, Side side, int kind)
 {
     SL.push_back("  " + dashed);
     if (kind == DetailedCationCD || kind == DetailedAnionCD) SL.push_back("  Charge contributions: ()<0.1; []<0.01");
@@ -226,12 +226,12 @@ void SynopsisHeader(std::vector<std::string>& SL, const std::string& dashed, int
     const std::vector<std::string> anions = {"  QA       - Charge received by anions",
                                              "  qA       - Oxidation number of anions"};
     // The central atoms of the report come first.
-    const auto& first = ca == 1 ? cations : anions;
-    const auto& second = ca == 1 ? anions : cations;
+    const auto& first = side == Side::Cation ? cations : anions;
+    const auto& second = side == Side::Cation ? anions : cations;
     SL.insert(SL.end(), first.begin(), first.end());
     SL.insert(SL.end(), second.begin(), second.end());
     SL.push_back("  BVS      - Bond valence sum");
-    if (ca == 1) {
+    if (side == Side::Cation) {
         SL.push_back("  MAPDL    - Mean absolute percentage deviation of QA for local ligands");
         SL.push_back("  MAPD     - Mean absolute percentage deviation of QX, QA and BVS");
     } else {
@@ -303,9 +303,9 @@ void MarkSide(Seq<TAtoms>& records, int length, bool centred, int& maxlensym, in
 
 }  // namespace
 
-void Getmaxlengths(Model& m, int ca)
+void Getmaxlengths(Model& m, Side side)
 {
-    if (ca == 1) {
+    if (side == Side::Cation) {
         MarkSide(m.AC, m.AClength, true, m.maxlensymAC, m.maxlenbondAC, m.maxlenlabelAC);
         MarkSide(m.AA, m.AAlength, false, m.maxlensymAA, m.maxlenbondAA, m.maxlenlabelAA);
     } else {

@@ -84,19 +84,20 @@ std::string GIIText(const Model& m);
 void Header(const Model& m, std::vector<std::string>& SL);
 // Appends the elapsed-time line (t in seconds) and a space line.
 void Footer(std::vector<std::string>& SL, double t);
-// Legend of a charge-distribution synopsis; ca = 1 for the cation-centred
-// reports. kind is the report being built: the charge-contribution note is
-// written only in the detailed charge-distribution reports (1 and 3).
-void SynopsisHeader(std::vector<std::string>& SL, const std::string& dashed, int ca, int kind);
+// Legend of a charge-distribution synopsis; side is the side of the central
+// atoms of the report. kind is the report being built: the
+// charge-contribution note is written only in the detailed
+// charge-distribution reports (1 and 3).
+void SynopsisHeader(std::vector<std::string>& SL, const std::string& dashed, Side side, int kind);
 // Legend of a geometry synopsis; the centroid lines only in the detailed
 // geometry reports (5 and 7).
 void BondsSynopsisHeader(std::vector<std::string>& SL, const std::string& dashed, int kind);
 
 // Computes the marked ligand strings (BondStringX of the centred side,
 // BondStringA of the ligand side) and the six width maxima of the
-// asymmetric-unit records; ca = 1 centres the cations, any other value the
-// anions. Both sides are processed on every call.
-void Getmaxlengths(Model& m, int ca);
+// asymmetric-unit records; side is the side of the central atoms. Both
+// sides are processed on every call.
+void Getmaxlengths(Model& m, Side side);
 
 // Sets the iterations line of the header before a charge-distribution
 // report; with 0 iterations the earlier text stays.

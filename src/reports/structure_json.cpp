@@ -136,6 +136,28 @@ json Polyhedron(const TAtoms& a, bool geometry)
     return p;
 }
 
+// The names of the settings' choices, as the command line spells the
+// stop rules; null for a value that is no choice.
+json ThresholdName(CoordinationThreshold t)
+{
+    switch (t) {
+    case CoordinationThreshold::GlobalRadius: return "global_radius";
+    case CoordinationThreshold::BondTypeSpecific: return "bond_lengths";
+    case CoordinationThreshold::PolyhedronSpecific: return "per_polyhedron";
+    }
+    return nullptr;
+}
+
+json IterationStopName(IterationStop rule)
+{
+    switch (rule) {
+    case IterationStop::LargestChargeDifference: return "delta";
+    case IterationStop::MapdImprovement: return "mapd";
+    case IterationStop::OneCycle: return "one";
+    }
+    return nullptr;
+}
+
 std::string TrimEnd(std::string text)
 {
     while (!text.empty() && text.back() == ' ') text.pop_back();
@@ -190,23 +212,21 @@ json StructureJson(const Model& m)
 
 json SettingsJson(const Model& m, bool geometry)
 {
-    static const char* const thresholds[] = {"global_radius", "bond_lengths", "per_polyhedron"};
-    static const char* const ends[] = {"delta", "mapd", "one"};
     json s = {
-        {"coordination_thresholds", m.ThresOption >= 0 && m.ThresOption <= 2 ? json(thresholds[m.ThresOption]) : json(nullptr)},
+        {"coordination_thresholds", ThresholdName(m.ThresOption)},
         {"max_coordination_radius", JsonNumber(m.MaxR)},
         {"hydrogen_coordination_radius", JsonNumber(m.MaxH)},
         {"nearest_limit", m.NearestLimit},
         {"exclude_zero_weight", m.ExZeroW},
         {"iteration_method", m.ChardiIT ? "chardi2015" : "kavrin"},
-        {"end_iteration", m.EndItOption >= 0 && m.EndItOption <= 2 ? json(ends[m.EndItOption]) : json(nullptr)},
+        {"end_iteration", IterationStopName(m.EndItOption)},
         {"max_delta_difference", JsonNumber(m.Threshold)},
         {"mapd_improvement_percent", JsonNumber(m.MAPDImprovement)},
         {"non_iterated", m.NonIt},
         {"bond_valence_parameter_file", m.BVSParmFile.empty() ? json(nullptr) : json(m.BVSParmFile)},
         {"strict_bv_parameters", m.StrictBVParameters},
     };
-    if (m.ThresOption == 1) {
+    if (m.ThresOption == CoordinationThreshold::BondTypeSpecific) {
         // The table the polyhedra were built with, as the header lists it.
         json pairs = json::array();
         const int rows = std::max(MaxBondTypes, m.BondTypesNr);
@@ -230,7 +250,7 @@ json SettingsJson(const Model& m, bool geometry)
 json SideJson(const Model& m, Side side, bool geometry)
 {
     const bool cc = side == Side::Cation;
-    const Side other = cc ? Side::Anion : Side::Cation;
+    const Side other = Other(side);
     const int centres = cc ? m.AClength : m.AAlength;
     const int others = cc ? m.AAlength : m.AClength;
     json polyhedra = json::array();

@@ -21,11 +21,11 @@ void CsvThresholdBlock(const Model& m, char sep, bool specificColon, std::vector
 {
     const std::string s(1, sep);
     switch (m.ThresOption) {
-    case 0:
+    case CoordinationThreshold::GlobalRadius:
         lines.push_back("Coordination radius threshold: " + s + s + s + NumText("0.0000", m.MaxR));
         if (m.IsHydrogen) lines.push_back("Hydrogen coordination radius threshold:  " + NumText("0.000", m.MaxH));
         break;
-    case 1: {
+    case CoordinationThreshold::BondTypeSpecific: {
         lines.push_back("Coordination radius thresholds:");
         const int rows = std::max(MaxBondTypes, m.BondTypesNr);
         for (int k = 1; k <= rows; ++k) {
@@ -34,7 +34,7 @@ void CsvThresholdBlock(const Model& m, char sep, bool specificColon, std::vector
         }
         break;
     }
-    case 2:
+    case CoordinationThreshold::PolyhedronSpecific:
         lines.push_back(specificColon ? "Coordination built on polyhedron specific thresholds:"
                                       : "Coordination built on polyhedron specific thresholds");
         break;
@@ -67,7 +67,7 @@ std::string Mapd(double mapd) { return NumText("0.00", mapd) + "%"; }
 
 }  // namespace
 
-std::vector<std::string> SaveCSVLines(Model& m, int ca, char sep)
+std::vector<std::string> SaveCSVLines(const Model& m, Side side, char sep)
 {
     const std::string s(1, sep);
     const std::string B = CsvEmptyRow(sep);
@@ -77,7 +77,7 @@ std::vector<std::string> SaveCSVLines(Model& m, int ca, char sep)
     lines.push_back("Relative charge error:" + s + s + s + NumText("0.000", m.EV) + "%");
     CsvThresholdBlock(m, sep, true, lines);
 
-    if (ca == 1) {
+    if (side == Side::Cation) {
         lines.push_back("Cation" + s + "CN" + s + "ECoN" + s + "EDEV" + s + "qX" + s + "QX" + s + "qX/QX" + s +
                         "MAPDL" + s + "BVS");
         lines.push_back(B);
@@ -113,6 +113,9 @@ std::vector<std::string> SaveCSVLines(Model& m, int ca, char sep)
     return lines;
 }
 
-void SaveCSV(Model& m, int ca, const std::string& FN, char sep) { WriteLinesFile(FN, SaveCSVLines(m, ca, sep)); }
+void SaveCSV(const Model& m, Side side, const std::string& FN, char sep)
+{
+    WriteLinesFile(FN, SaveCSVLines(m, side, sep));
+}
 
 }  // namespace kavrin

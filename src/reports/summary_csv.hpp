@@ -23,10 +23,10 @@ void CsvBeginning(const Model& m, char sep, std::vector<std::string>& lines);
 // polyhedron-specific line, the polyhedron-geometry file none.
 void CsvThresholdBlock(const Model& m, char sep, bool specificColon, std::vector<std::string>& lines);
 
-// The summary tables of the cation-centred (ca = 1) or anion-centred (any
-// other value) calculation.
-std::vector<std::string> SaveCSVLines(Model& m, int ca, char sep);
+// The summary tables of the cation-centred (Side::Cation) or anion-centred
+// (Side::Anion) calculation.
+std::vector<std::string> SaveCSVLines(const Model& m, Side side, char sep);
 // Writes SaveCSVLines to FN (UTF-8 with byte-order mark, CR LF).
-void SaveCSV(Model& m, int ca, const std::string& FN, char sep);
+void SaveCSV(const Model& m, Side side, const std::string& FN, char sep);
 
 }  // namespace kavrin

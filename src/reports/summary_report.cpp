@@ -31,13 +31,13 @@ std::vector<std::string> ShortCatList(Model& m)
 {
     std::vector<std::string> SL;
     m.CurrentResults = SummaryCationCD;
-    Getmaxlengths(m, 1);
+    Getmaxlengths(m, Side::Cation);
 
     int plabAC = ColumnWidth(m.maxlenlabelAC, 8);
     int ci = plabAC + 56;
     const std::string R1 = Rule(ci + 10);
     Header(m, SL);
-    SynopsisHeader(SL, R1, 1, SummaryCationCD);
+    SynopsisHeader(SL, R1, Side::Cation, SummaryCationCD);
     SL.push_back(PadRight("  Cation", plabAC) + "  CN    ECoN     EDEV      qX       QX      qX/QX    MAPDL     BVS");
     SL.push_back(SpaceLine);
     for (int i = 1; i <= m.AClength; ++i) SL.push_back(CentralLine(m.AC[static_cast<std::size_t>(i)], plabAC));
@@ -72,13 +72,13 @@ std::vector<std::string> ShortAnList(Model& m)
 {
     std::vector<std::string> SL;
     m.CurrentResults = SummaryAnionCD;
-    Getmaxlengths(m, 2);
+    Getmaxlengths(m, Side::Anion);
 
     int plabAA = ColumnWidth(m.maxlenlabelAA, 8);
     int ci = plabAA + 56;
     const std::string R1 = Rule(ci + 10);
     Header(m, SL);
-    SynopsisHeader(SL, R1, 2, SummaryAnionCD);
+    SynopsisHeader(SL, R1, Side::Anion, SummaryAnionCD);
     SL.push_back(PadRight("  Anion", plabAA) + "  CN    ECoN     EDEV     qA        QA      qA/QA    MAPDL     BVS");
     SL.push_back(SpaceLine);
     // The central anions' received charge is held in QX here too.

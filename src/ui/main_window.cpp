@@ -1221,7 +1221,7 @@ void MainWindow::ExportPicturesClick()
     if (folder.isEmpty()) return;
     RunCommand([&] {
         BusyCursor busy;
-        const Side side = m.ShowCations ? Side::Cation : Side::Anion;
+        const Side side = ShownSide(m);
         for (const NamedPicture& picture : PolyhedronPictures(m, side, pictures_->Ligands()))
             WriteSvgFile(QDir(folder).filePath(Q(picture.fileName)).toStdString(), picture.svg);
     });
@@ -1286,7 +1286,7 @@ void MainWindow::AboutClick()
 
 void MainWindow::SaveAsClick()
 {
-    Model& m = *model_;
+    const Model& m = *model_;
     const int kind = m.CurrentResults;
     const SaveFilters filters = SaveAsFilters(kind);
     QStringList entries;
@@ -1298,7 +1298,7 @@ void MainWindow::SaveAsClick()
     RunCommand([&] {
         BusyCursor busy;
         const char sep = UserCsvSeparator();
-        const int side = kind == SummaryCationCD || kind == SummaryCationGeom ? 1 : 2;
+        const Side side = kind == SummaryCationCD || kind == SummaryCationGeom ? Side::Cation : Side::Anion;
         switch (SaveAsTarget(kind, answer.entry)) {
             case SaveTarget::ShownText:
                 WriteLinesFile(file, PaneLines());

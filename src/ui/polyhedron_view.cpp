@@ -83,12 +83,12 @@ void PolyhedronView::Refresh()
     const QString kept = ShownAtom();
     const bool sideChanged = sideShownCations_ != m_.ShowCations;
     sideShownCations_ = m_.ShowCations;
-    const Side shown = m_.ShowCations ? Side::Cation : Side::Anion;
+    const Side shown = ShownSide(m_);
     {
         const QSignalBlocker block(atoms_);
         atoms_->clear();
         // The side shown first: its atoms are the ones the reports are about.
-        for (Side side : {shown, shown == Side::Cation ? Side::Anion : Side::Cation}) {
+        for (Side side : {shown, Other(shown)}) {
             const int count = side == Side::Cation ? m_.AClength : m_.AAlength;
             for (int i = 1; i <= count; ++i)
                 atoms_->addItem(QString::fromStdString(m_.Records(side)[static_cast<std::size_t>(i)].Atomlabel),

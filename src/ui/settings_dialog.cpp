@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -71,6 +72,13 @@ QRadioButton* NewRadio(QWidget* parent, QButtonGroup* group, int id, const char*
     return button;
 }
 
+// The radio button of a choice carries the choice's value as its id.
+template <class Choice>
+int IdOf(Choice choice)
+{
+    return static_cast<int>(choice);
+}
+
 // The bond lengths are shown with four decimals when they are numbers and
 // not at all otherwise; the cell keeps the text as typed.
 class BondLengthDelegate : public QStyledItemDelegate {
@@ -105,12 +113,13 @@ void TBondsDialog::BuildControls()
     GlobalOptionsRG->setObjectName(QStringLiteral("GlobalOptionsRG"));
     thresholdGroup_ = new QButtonGroup(GlobalOptionsRG);
     auto* thresholdLayout = new QVBoxLayout(GlobalOptionsRG);
-    for (int id = 0; id < 3; ++id) {
-        static const char* const items[] = {"Global coordination thresholds", "Bond-type specific thresholds",
-                                            "Polyhedron specific thresholds"};
-        thresholdLayout->addWidget(NewRadio(GlobalOptionsRG, thresholdGroup_, id, items[id]));
-    }
-    Select(thresholdGroup_, 0);
+    const std::pair<CoordinationThreshold, const char*> thresholds[] = {
+        {CoordinationThreshold::GlobalRadius, "Global coordination thresholds"},
+        {CoordinationThreshold::BondTypeSpecific, "Bond-type specific thresholds"},
+        {CoordinationThreshold::PolyhedronSpecific, "Polyhedron specific thresholds"}};
+    for (const auto& [choice, caption] : thresholds)
+        thresholdLayout->addWidget(NewRadio(GlobalOptionsRG, thresholdGroup_, IdOf(choice), caption));
+    Select(thresholdGroup_, IdOf(CoordinationThreshold::GlobalRadius));
 
     GroupBox1 = new QGroupBox(QStringLiteral(" Global coordination thresholds "), this);
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
@@ -167,15 +176,19 @@ void TBondsDialog::BuildControls()
     MAPDImprovEdit = NewEdit(EndIterationRG, "MAPDImprovEdit", "1.0");
     auto* endLayout = new QGridLayout(EndIterationRG);
     endLayout->setContentsMargins(0, 0, 0, 0);
-    endLayout->addWidget(NewRadio(EndIterationRG, endIterationGroup_, 0, "Maximum ΔDj difference between cycles"), 0,
-                         0);
+    endLayout->addWidget(NewRadio(EndIterationRG, endIterationGroup_, IdOf(IterationStop::LargestChargeDifference),
+                                  "Maximum ΔDj difference between cycles"),
+                         0, 0);
     endLayout->addWidget(HeteroThresholdEdit, 0, 1);
-    endLayout->addWidget(NewRadio(EndIterationRG, endIterationGroup_, 1, "MAPD improvement less than"), 1, 0);
+    endLayout->addWidget(NewRadio(EndIterationRG, endIterationGroup_, IdOf(IterationStop::MapdImprovement),
+                                  "MAPD improvement less than"),
+                         1, 0);
     endLayout->addWidget(MAPDImprovEdit, 1, 1);
     endLayout->addWidget(NewLabel(EndIterationRG, "%"), 1, 2);
-    endLayout->addWidget(NewRadio(EndIterationRG, endIterationGroup_, 2, "Force one iteration cycle"), 2, 0);
+    endLayout->addWidget(
+        NewRadio(EndIterationRG, endIterationGroup_, IdOf(IterationStop::OneCycle), "Force one iteration cycle"), 2, 0);
     endLayout->setColumnStretch(3, 1);
-    Select(endIterationGroup_, 1);
+    Select(endIterationGroup_, IdOf(IterationStop::MapdImprovement));
     auto* endBoxLayout = new QVBoxLayout(EndIterationGB);
     endBoxLayout->addWidget(EndIterationRG);
 
@@ -227,9 +240,9 @@ void TBondsDialog::BuildControls()
     ZoneRadioGroup->setObjectName(QStringLiteral("ZoneRadioGroup"));
     zoneGroup_ = new QButtonGroup(ZoneRadioGroup);
     auto* zoneLayout = new QVBoxLayout(ZoneRadioGroup);
-    zoneLayout->addWidget(NewRadio(ZoneRadioGroup, zoneGroup_, 0, "   Auto detect"));
-    zoneLayout->addWidget(NewRadio(ZoneRadioGroup, zoneGroup_, 1, "   Specify zone axis"));
-    Select(zoneGroup_, 0);
+    zoneLayout->addWidget(NewRadio(ZoneRadioGroup, zoneGroup_, IdOf(ZoneAxisChoice::Automatic), "   Auto detect"));
+    zoneLayout->addWidget(NewRadio(ZoneRadioGroup, zoneGroup_, IdOf(ZoneAxisChoice::Custom), "   Specify zone axis"));
+    Select(zoneGroup_, IdOf(ZoneAxisChoice::Automatic));
     ZoneuLabel = NewLabel(GroupBox5, "u");
     ZonevLabel = NewLabel(GroupBox5, "v");
     ZonewLabel = NewLabel(GroupBox5, "w");
@@ -296,13 +309,13 @@ void TBondsDialog::BuildControls()
     // Only changes of a choice act, as clicking the option already chosen
     // does nothing; the check boxes act on the user's clicks.
     connect(thresholdGroup_, &QButtonGroup::idToggled, this, [this](int id, bool on) {
-        if (on) ThresholdClick(id);
+        if (on) ThresholdClick(static_cast<CoordinationThreshold>(id));
     });
     connect(endIterationGroup_, &QButtonGroup::idToggled, this, [this](int id, bool on) {
-        if (on) EndIterationClick(id);
+        if (on) EndIterationClick(static_cast<IterationStop>(id));
     });
     connect(zoneGroup_, &QButtonGroup::idToggled, this, [this](int id, bool on) {
-        if (on) ZoneClick(id);
+        if (on) ZoneClick(static_cast<ZoneAxisChoice>(id));
     });
     connect(ExcludeCheckBox, &QCheckBox::clicked, this, &TBondsDialog::ExcludeClick);
     connect(OpposingBondsCB, &QCheckBox::clicked, this, &TBondsDialog::OpposingBondsClick);
@@ -357,13 +370,13 @@ void TBondsDialog::FormShow()
 
     // 4. Opposing bonds. The zone choice shows the model's also while it is
     // disabled, so OK keeps it.
-    Select(zoneGroup_, m.AutoZone ? 0 : 1);
+    Select(zoneGroup_, IdOf(m.ZoneChoice));
     ZoneuEdit->setText(Q(std::to_string(m.CustomZone[1])));
     ZonevEdit->setText(Q(std::to_string(m.CustomZone[2])));
     ZoneWEdit->setText(Q(std::to_string(m.CustomZone[3])));
     OB67CheckBox->setEnabled(m.CalcOppBonds);
     ZoneRadioGroup->setEnabled(m.CalcOppBonds);
-    SetZoneEditsEnabled(m.CalcOppBonds && !m.AutoZone);
+    SetZoneEditsEnabled(m.CalcOppBonds && m.ZoneChoice == ZoneAxisChoice::Custom);
 
     // 5. Opposing bonds the last geometry run could not process.
     if (!m.ErrOB.empty() && m.CalcOppBonds) {
@@ -375,7 +388,7 @@ void TBondsDialog::FormShow()
 
     // 6. Thresholds. Excluding zero-weight ligands locks the choice; it still
     // shows the model's option, which OK keeps.
-    Select(thresholdGroup_, m.ThresOption >= 0 && m.ThresOption <= 2 ? m.ThresOption : 0);
+    Select(thresholdGroup_, IdOf(m.ThresOption));
     if (m.ExZeroW) {
         BTGrid->setEnabled(false);
         SetRadiusEditsEnabled(false);
@@ -383,10 +396,10 @@ void TBondsDialog::FormShow()
     } else {
         GlobalOptionsRG->setEnabled(true);
         switch (ThresholdOption()) {
-            case 1:
+            case CoordinationThreshold::BondTypeSpecific:
                 UseBondTypeThresholds();
                 break;
-            case 2:
+            case CoordinationThreshold::PolyhedronSpecific:
                 UsePolyhedronThresholds();
                 break;
             default:
@@ -397,7 +410,7 @@ void TBondsDialog::FormShow()
     }
 
     // 7. End of the iteration.
-    Select(endIterationGroup_, m.EndItOption >= 0 && m.EndItOption <= 2 ? m.EndItOption : 1);
+    Select(endIterationGroup_, IdOf(m.EndItOption));
     HeteroThresholdEdit->setText(Q(FF("0.000", m.Threshold)));
     MAPDImprovEdit->setText(Q(FF("0.0", m.MAPDImprovement)));
     EndIterationClick(EndIterationOption());
@@ -408,14 +421,14 @@ void TBondsDialog::ShowMessage(const std::string& text)
     dialogs_.ShowMessage(this, Q(text), MessageIcon::Warning);
 }
 
-int TBondsDialog::ThresholdOption() const
+CoordinationThreshold TBondsDialog::ThresholdOption() const
 {
-    return thresholdGroup_->checkedId();
+    return static_cast<CoordinationThreshold>(thresholdGroup_->checkedId());
 }
 
-int TBondsDialog::EndIterationOption() const
+IterationStop TBondsDialog::EndIterationOption() const
 {
-    return endIterationGroup_->checkedId();
+    return static_cast<IterationStop>(endIterationGroup_->checkedId());
 }
 
 void TBondsDialog::Select(QButtonGroup* group, int id)
@@ -428,16 +441,16 @@ void TBondsDialog::Select(QButtonGroup* group, int id)
 
 // ---- Clicks ------------------------------------------------------------------
 
-void TBondsDialog::ThresholdClick(int option)
+void TBondsDialog::ThresholdClick(CoordinationThreshold option)
 {
     switch (option) {
-        case 0:
+        case CoordinationThreshold::GlobalRadius:
             UseGlobalThresholds();
             break;
-        case 1:
+        case CoordinationThreshold::BondTypeSpecific:
             UseBondTypeThresholds();
             break;
-        case 2:
+        case CoordinationThreshold::PolyhedronSpecific:
             UsePolyhedronThresholds();
             break;
         default:
@@ -490,7 +503,7 @@ void TBondsDialog::ExcludeClick(bool checked)
     }
     GlobalOptionsRG->setEnabled(true);
     NearestCheckBox->setEnabled(true);
-    if (ThresholdOption() == 0) {
+    if (ThresholdOption() == CoordinationThreshold::GlobalRadius) {
         // Without hydrogen the edit opens again but keeps its grey caption.
         EnableGlobalRadii(true);
     } else {
@@ -499,27 +512,27 @@ void TBondsDialog::ExcludeClick(bool checked)
     }
 }
 
-void TBondsDialog::EndIterationClick(int option)
+void TBondsDialog::EndIterationClick(IterationStop option)
 {
-    HeteroThresholdEdit->setEnabled(option == 0);
-    MAPDImprovEdit->setEnabled(option == 1);
+    HeteroThresholdEdit->setEnabled(option == IterationStop::LargestChargeDifference);
+    MAPDImprovEdit->setEnabled(option == IterationStop::MapdImprovement);
 }
 
 void TBondsDialog::OpposingBondsClick(bool checked)
 {
     OB67CheckBox->setEnabled(checked);
     ZoneRadioGroup->setEnabled(checked);
-    SetZoneEditsEnabled(checked && zoneGroup_->checkedId() == 1);
+    SetZoneEditsEnabled(checked && zoneGroup_->checkedId() == IdOf(ZoneAxisChoice::Custom));
 }
 
-void TBondsDialog::ZoneClick(int option)
+void TBondsDialog::ZoneClick(ZoneAxisChoice option)
 {
-    if (option == 1) {
+    if (option == ZoneAxisChoice::Custom) {
         ZoneuEdit->setText(Q(std::to_string(m_.CustomZone[1])));
         ZonevEdit->setText(Q(std::to_string(m_.CustomZone[2])));
         ZoneWEdit->setText(Q(std::to_string(m_.CustomZone[3])));
     }
-    SetZoneEditsEnabled(option == 1);
+    SetZoneEditsEnabled(option == ZoneAxisChoice::Custom);
 }
 
 void TBondsDialog::SetRadiusEditsEnabled(bool enabled)
@@ -599,13 +612,16 @@ bool TBondsDialog::CheckAndTakeOver()
     m.ThresOption = ThresholdOption();
     m.MaxR = static_cast<double>(xStrToFloat(S(MaxGlobalEdit->text())));
     m.MaxH = static_cast<double>(xStrToFloat(S(HydrogenRadiusEdit->text())));
-    if (m.ThresOption == 1 || m.ThresOption == 2)
+    if (m.ThresOption == CoordinationThreshold::BondTypeSpecific ||
+        m.ThresOption == CoordinationThreshold::PolyhedronSpecific)
         for (int i = 1; i <= m.BondTypesNr; ++i)
             m.MaxBondLengths[i][3] = FF("0.0000", xStrToFloat(S(BondLengthCell(i))));
 
     m.EndItOption = EndIterationOption();
-    if (m.EndItOption == 0) m.Threshold = static_cast<double>(xStrToFloat(S(HeteroThresholdEdit->text())));
-    if (m.EndItOption == 1) m.MAPDImprovement = static_cast<double>(xStrToFloat(S(MAPDImprovEdit->text())));
+    if (m.EndItOption == IterationStop::LargestChargeDifference)
+        m.Threshold = static_cast<double>(xStrToFloat(S(HeteroThresholdEdit->text())));
+    if (m.EndItOption == IterationStop::MapdImprovement)
+        m.MAPDImprovement = static_cast<double>(xStrToFloat(S(MAPDImprovEdit->text())));
 
     m.NearestLimit = NearestCheckBox->isChecked();
     m.ExZeroW = ExcludeCheckBox->isChecked();
@@ -619,9 +635,10 @@ bool TBondsDialog::CheckAndTakeOver()
     m.CalcDistCentAtom = DistanceCentralAtomsCB->isChecked();
     m.Calc32Averages = Averages32CB->isChecked();
     m.OB67 = OB67CheckBox->isChecked();
-    m.AutoZone = zoneGroup_->checkedId() == 0;
+    m.ZoneChoice = zoneGroup_->checkedId() == IdOf(ZoneAxisChoice::Automatic) ? ZoneAxisChoice::Automatic
+                                                                               : ZoneAxisChoice::Custom;
 
-    if (!m.AutoZone) {
+    if (m.ZoneChoice == ZoneAxisChoice::Custom) {
         const ZoneAxisCheck zone = CheckZoneAxis({S(ZoneuEdit->text()), S(ZonevEdit->text()), S(ZoneWEdit->text())});
         if (zone.refusal) return Refuse(*zone.refusal);
         m.CustomZone = {0, zone.uvw[0], zone.uvw[1], zone.uvw[2]};

@@ -63,19 +63,19 @@ private:
     void BuildControls();
     void ShowMessage(const std::string& text);
 
-    int ThresholdOption() const;
-    int EndIterationOption() const;
+    CoordinationThreshold ThresholdOption() const;
+    IterationStop EndIterationOption() const;
     // Selects a radio button without running its click.
     static void Select(QButtonGroup* group, int id);
 
-    void ThresholdClick(int option);
+    void ThresholdClick(CoordinationThreshold option);
     void UseGlobalThresholds();
     void UseBondTypeThresholds();
     void UsePolyhedronThresholds();
     void ExcludeClick(bool checked);
-    void EndIterationClick(int option);
+    void EndIterationClick(IterationStop option);
     void OpposingBondsClick(bool checked);
-    void ZoneClick(int option);
+    void ZoneClick(ZoneAxisChoice option);
     void OKClick();
     bool CheckAndTakeOver();
 

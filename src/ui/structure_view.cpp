@@ -38,7 +38,7 @@ void StructureView::Clear()
     for (QCheckBox* box : boxes_) delete box;
     boxes_.clear();
     hidden_.clear();
-    shownSide_ = 0;
+    shownSide_.reset();
     otherElements_->clear();
     view_->Clear();
     save_->UpdateEnabled();
@@ -48,7 +48,7 @@ void StructureView::SetLigandSet(LigandSet ligands)
 {
     if (ligands == ligands_) return;
     ligands_ = ligands;
-    if (shownSide_ != 0) Rebuild(false);
+    if (shownSide_) Rebuild(false);
 }
 
 QCheckBox* StructureView::ElementBox(const QString& element) const
@@ -64,9 +64,9 @@ void StructureView::Refresh()
         Clear();
         return;
     }
-    const int side = m_.ShowCations ? 1 : 2;
+    const Side side = ShownSide(m_);
     const bool sameSide = side == shownSide_;
-    const std::vector<std::string> elements = CentralElements(m_, m_.ShowCations ? Side::Cation : Side::Anion);
+    const std::vector<std::string> elements = CentralElements(m_, side);
     std::vector<std::string> current;
     for (QCheckBox* box : boxes_) current.push_back(box->text().toStdString());
     if (!sameSide || current != elements) {
@@ -97,7 +97,7 @@ void StructureView::Refresh()
 
 void StructureView::Rebuild(bool newOrientation)
 {
-    const Side side = shownSide_ == 1 ? Side::Cation : Side::Anion;
+    const Side side = *shownSide_;
     Scene scene = StructureScene(m_, side, hidden_, ligands_);
     // The colours of the atoms that have no box.
     std::vector<LegendEntry> others = SceneLegend(scene);

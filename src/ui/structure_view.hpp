@@ -4,6 +4,7 @@
 // polyhedra; the colours of the other elements follow the boxes.
 #pragma once
 
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -53,7 +54,7 @@ private:
     std::set<std::string> hidden_;
     PictureView* view_ = nullptr;
     PictureSaveBar* save_ = nullptr;
-    int shownSide_ = 0;  // 1 cations, 2 anions, 0 nothing shown yet
+    std::optional<Side> shownSide_;  // none: nothing shown yet
 };
 
 }  // namespace kavrin::ui

@@ -216,7 +216,7 @@ TEST(BondTypes, CalculationAfterTheSettingsButtonUsesTheTable)
     FillBondTypesFromDefault(typed, DefaultBondLengthLines());
     StoreBondLengthsAsShown(typed);
     ASSERT_EQ(typed.MaxBondLengths[1][3], "2.3539");
-    typed.ThresOption = 1;
+    typed.ThresOption = CoordinationThreshold::BondTypeSpecific;
     ASSERT_TRUE(Calculate(typed, msg));
 
     Model global;

@@ -84,8 +84,18 @@ Model Heteroligand()
     return m;
 }
 
-Seq<TAtoms>& Centres(Model& m, int ca) { return ca == 1 ? m.AC : m.AA; }
-Seq<TAtoms>& Ligands(Model& m, int ca) { return ca == 1 ? m.AA : m.AC; }
+Seq<TAtoms>& Centres(Model& m, Side side) { return m.Records(side); }
+Seq<TAtoms>& Ligands(Model& m, Side side) { return m.Records(Other(side)); }
+std::string ViewName(Side side) { return side == Side::Cation ? "cation view" : "anion view"; }
+std::string RuleName(IterationStop rule)
+{
+    switch (rule) {
+    case IterationStop::LargestChargeDifference: return "largest difference";
+    case IterationStop::MapdImprovement: return "MAPD improvement";
+    case IterationStop::OneCycle: return "one cycle";
+    }
+    return "?";
+}
 
 // The worked case by hand, in both views and by both methods: every bond of
 // the centre sends M_i q_i / (M_j ECoN), the ligand gathers it and hands its
@@ -93,27 +103,27 @@ Seq<TAtoms>& Ligands(Model& m, int ca) { return ca == 1 ? m.AA : m.AC; }
 TEST(ChargeDistribution, WorkedCaseBothViewsBothMethods)
 {
     struct Row {
-        int ca;
+        Side side;
         bool C2015;
         extended deltaqicat, deltaQrs, deltaQx, QX, deltaQa, QA, otherQX;
     };
     const extended third = 1.0L / 3;
     const Row rows[] = {
-        {1, false, third, 2, -2 * third, -4, 2 * third, 2, 0},
-        {1, true, third, 2, -2 * third, -4, 2 * third, 2, 2},
-        {2, false, -4 * third, -4, 2 * third, 2, -2 * third, -4, 0},
-        {2, true, -4 * third, -4, 2 * third, 2, -2 * third, -4, -4},
+        {Side::Cation, false, third, 2, -2 * third, -4, 2 * third, 2, 0},
+        {Side::Cation, true, third, 2, -2 * third, -4, 2 * third, 2, 2},
+        {Side::Anion, false, -4 * third, -4, 2 * third, 2, -2 * third, -4, 0},
+        {Side::Anion, true, -4 * third, -4, 2 * third, 2, -2 * third, -4, -4},
     };
     for (const Row& row : rows) {
-        SCOPED_TRACE("view " + std::to_string(row.ca) + (row.C2015 ? " CHARDI2015" : " own"));
+        SCOPED_TRACE(ViewName(row.side) + (row.C2015 ? " CHARDI2015" : " own"));
         Model m = WorkedCase();
         RecordedMessages msg;
         // Homoligand on both sides: no cycle, even when one is forced.
-        GreatIteration(m, row.ca, 2, row.C2015, msg);
+        GreatIteration(m, row.side, IterationStop::OneCycle, row.C2015, msg);
         EXPECT_EQ(m.iterations, 0);
         EXPECT_TRUE(msg.shown.empty());
 
-        const TAtoms& centre = Centres(m, row.ca)[1];
+        const TAtoms& centre = Centres(m, row.side)[1];
         for (int j = 1; j <= centre.Coor; ++j) {
             EXPECT_NEAR(centre.deltaqicat[j], row.deltaqicat, 1e-15) << "bond " << j;
             EXPECT_NEAR(centre.deltaQrs[j], row.deltaQrs, 1e-15) << "bond " << j;
@@ -125,14 +135,14 @@ TEST(ChargeDistribution, WorkedCaseBothViewsBothMethods)
         EXPECT_NEAR(centre.HSPSumQj[1], centre.HSPSumqij[1], 1e-15);
         EXPECT_NEAR(centre.Diff[1], 0, 1e-15);
 
-        const TAtoms& ligand = Ligands(m, row.ca)[1];
+        const TAtoms& ligand = Ligands(m, row.side)[1];
         for (int j = 1; j <= ligand.Coor; ++j) EXPECT_NEAR(ligand.deltaQa[j], row.deltaQa, 1e-15) << "bond " << j;
         EXPECT_NEAR(ligand.QA, row.QA, 1e-15);
         EXPECT_NEAR(ligand.QX, row.otherQX, 1e-15);
 
         // Computed charges equal the formal ones: every MAPD of the view is 0.
-        const double devCentres = row.ca == 1 ? m.DevQXCC : m.DevQXAC;
-        const double devLigands = row.ca == 1 ? m.DevQACC : m.DevQAAC;
+        const double devCentres = row.side == Side::Cation ? m.DevQXCC : m.DevQXAC;
+        const double devLigands = row.side == Side::Cation ? m.DevQACC : m.DevQAAC;
         EXPECT_NEAR(devCentres, 0, 1e-12);
         EXPECT_NEAR(devLigands, 0, 1e-12);
     }
@@ -153,20 +163,20 @@ TEST(ChargeDistribution, HeteroligandFirstDifferences)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.C2015 ? "CHARDI2015" : "own");
         Model m = Heteroligand();
-        Calculateqij(m, 1);
-        CollectQACharges(m, 1);
-        CalculateQx(m, 1);
+        Calculateqij(m, Side::Cation);
+        CollectQACharges(m, Side::Cation);
+        CalculateQx(m, Side::Cation);
         if (row.C2015) {
-            Calculateqij(m, 2);
-            CollectQij(m, 2);
-            CalculateQjCH(m, 2);
-            RecalculateDeltaqij(m, 2);
-            CollectQACharges(m, 2);
-            CalculateQx(m, 2);
-            CollectQij(m, 1);
-            CalculateQjCH(m, 1);
+            Calculateqij(m, Side::Anion);
+            CollectQij(m, Side::Anion);
+            CalculateQjCH(m, Side::Anion);
+            RecalculateDeltaqij(m, Side::Anion);
+            CollectQACharges(m, Side::Anion);
+            CalculateQx(m, Side::Anion);
+            CollectQij(m, Side::Cation);
+            CalculateQjCH(m, Side::Cation);
         } else {
-            CalculateQj(m, 1);
+            CalculateQj(m, Side::Cation);
         }
         EXPECT_NEAR(m.AC[1].deltaqicat[1], 2, 1e-15);
         EXPECT_NEAR(m.AC[1].deltaqicat[2], 1, 1e-15);
@@ -190,43 +200,43 @@ TEST(ChargeDistribution, HeteroligandFirstDifferences)
 // Na1 32/17; anions 15/4 and 17/4 for CHARDI2015 in the cation view).
 TEST(ChargeDistribution, HeteroligandStopRules)
 {
+    using enum IterationStop;
     struct Row {
-        int ca;
+        Side side;
         bool C2015;
-        int eio;
+        IterationStop rule;
         int iterations;
         std::vector<long double> QX;  // centres
         std::vector<long double> QA;  // ligands
         double devCentres, devLigands;
     };
     const std::vector<Row> rows = {
-        {1, false, 0, 5, {-3.003435873, -3.000218775, -1.996345352}, {3.992677322, 4.007322678}, 0.101518010, 0.183066940},
-        {1, false, 1, 4, {-3.008682071, -3.000527529, -1.990790400}, {3.981495591, 4.018504409}, 0.255822220, 0.462610224},
-        {1, false, 2, 1, {-68332.0L / 21665, -64948.0L / 21665, -1144.0L / 619}, {525.0L / 143, 619.0L / 143}, 4.266482037, 8.216783217},
-        {1, true, 0, 4, {-3.002061856, -3.002061856, -1.995876289}, {3.991735537, 4.008264463}, 0.114547537, 0.206611570},
-        {1, true, 1, 4, {-3.002061856, -3.002061856, -1.995876289}, {3.991735537, 4.008264463}, 0.114547537, 0.206611570},
-        {1, true, 2, 1, {-52.0L / 17, -52.0L / 17, -32.0L / 17}, {15.0L / 4, 17.0L / 4}, 3.267973856, 6.25},
-        {2, false, 0, 4, {3.997252747, 4.002747253}, {-4.002749141, -2.001374570, -1.995876289}, 22.306223750, 0.068681319},
-        {2, false, 1, 3, {3.991735537, 4.008264463}, {-4.008281573, -2.004140787, -1.987577640}, 22.475270301, 0.206611570},
-        {2, false, 2, 1, {51.0L / 13, 53.0L / 13}, {-208.0L / 51, -104.0L / 51, -32.0L / 17}, 24.618736383, 1.923076923},
-        {2, true, 0, 4, {3.997252747, 4.002747253}, {-4.002749141, -2.001374570, -1.995876289}, 22.306223750, 0.068681319},
-        {2, true, 1, 3, {3.991735537, 4.008264463}, {-4.008281573, -2.004140787, -1.987577640}, 22.475270301, 0.206611570},
+        {Side::Cation, false, LargestChargeDifference, 5, {-3.003435873, -3.000218775, -1.996345352}, {3.992677322, 4.007322678}, 0.101518010, 0.183066940},
+        {Side::Cation, false, MapdImprovement, 4, {-3.008682071, -3.000527529, -1.990790400}, {3.981495591, 4.018504409}, 0.255822220, 0.462610224},
+        {Side::Cation, false, OneCycle, 1, {-68332.0L / 21665, -64948.0L / 21665, -1144.0L / 619}, {525.0L / 143, 619.0L / 143}, 4.266482037, 8.216783217},
+        {Side::Cation, true, LargestChargeDifference, 4, {-3.002061856, -3.002061856, -1.995876289}, {3.991735537, 4.008264463}, 0.114547537, 0.206611570},
+        {Side::Cation, true, MapdImprovement, 4, {-3.002061856, -3.002061856, -1.995876289}, {3.991735537, 4.008264463}, 0.114547537, 0.206611570},
+        {Side::Cation, true, OneCycle, 1, {-52.0L / 17, -52.0L / 17, -32.0L / 17}, {15.0L / 4, 17.0L / 4}, 3.267973856, 6.25},
+        {Side::Anion, false, LargestChargeDifference, 4, {3.997252747, 4.002747253}, {-4.002749141, -2.001374570, -1.995876289}, 22.306223750, 0.068681319},
+        {Side::Anion, false, MapdImprovement, 3, {3.991735537, 4.008264463}, {-4.008281573, -2.004140787, -1.987577640}, 22.475270301, 0.206611570},
+        {Side::Anion, false, OneCycle, 1, {51.0L / 13, 53.0L / 13}, {-208.0L / 51, -104.0L / 51, -32.0L / 17}, 24.618736383, 1.923076923},
+        {Side::Anion, true, LargestChargeDifference, 4, {3.997252747, 4.002747253}, {-4.002749141, -2.001374570, -1.995876289}, 22.306223750, 0.068681319},
+        {Side::Anion, true, MapdImprovement, 3, {3.991735537, 4.008264463}, {-4.008281573, -2.004140787, -1.987577640}, 22.475270301, 0.206611570},
     };
     for (const Row& row : rows) {
-        SCOPED_TRACE("view " + std::to_string(row.ca) + (row.C2015 ? " CHARDI2015" : " own") + " rule " +
-                     std::to_string(row.eio));
+        SCOPED_TRACE(ViewName(row.side) + (row.C2015 ? " CHARDI2015" : " own") + ", " + RuleName(row.rule));
         Model m = Heteroligand();
         RecordedMessages msg;
-        GreatIteration(m, row.ca, row.eio, row.C2015, msg);
+        GreatIteration(m, row.side, row.rule, row.C2015, msg);
         EXPECT_TRUE(m.HC);
         EXPECT_TRUE(m.HA);
         EXPECT_EQ(m.iterations, row.iterations);
         for (std::size_t i = 0; i < row.QX.size(); ++i)
-            EXPECT_NEAR(Centres(m, row.ca)[i + 1].QX, row.QX[i], 1e-9) << "centre " << i + 1;
+            EXPECT_NEAR(Centres(m, row.side)[i + 1].QX, row.QX[i], 1e-9) << "centre " << i + 1;
         for (std::size_t i = 0; i < row.QA.size(); ++i)
-            EXPECT_NEAR(Ligands(m, row.ca)[i + 1].QA, row.QA[i], 1e-9) << "ligand " << i + 1;
-        EXPECT_NEAR(row.ca == 1 ? m.DevQXCC : m.DevQXAC, row.devCentres, 1e-8);
-        EXPECT_NEAR(row.ca == 1 ? m.DevQACC : m.DevQAAC, row.devLigands, 1e-8);
+            EXPECT_NEAR(Ligands(m, row.side)[i + 1].QA, row.QA[i], 1e-9) << "ligand " << i + 1;
+        EXPECT_NEAR(row.side == Side::Cation ? m.DevQXCC : m.DevQXAC, row.devCentres, 1e-8);
+        EXPECT_NEAR(row.side == Side::Cation ? m.DevQACC : m.DevQAAC, row.devLigands, 1e-8);
         EXPECT_TRUE(msg.shown.empty());
     }
 }
@@ -260,7 +270,7 @@ TEST(ChargeDistribution, CalcDeltaMaxRoundsToThreeDecimals)
         m.AC[4].Diff[1] = row.stale;
         m.TotACLength = 4;
         m.AA[1].Diff[1] = row.stale;  // the other view
-        CalcDeltaMax(m, 1);
+        CalcDeltaMax(m, Side::Cation);
         EXPECT_EQ(m.DiffMax, row.DiffMax);
         EXPECT_EQ(m.DiffMax <= m.Threshold, row.stops);
     }
@@ -272,7 +282,7 @@ TEST(ChargeDistribution, IterationBoundIsReported)
     Model m = Heteroligand();
     m.Threshold = -1;
     RecordedMessages msg;
-    GreatIteration(m, 1, 0, false, msg);
+    GreatIteration(m, Side::Cation, IterationStop::LargestChargeDifference, false, msg);
     EXPECT_EQ(m.iterations, MaxChargeCycles);
     ASSERT_EQ(msg.shown.size(), 1u);
     EXPECT_NE(msg.shown[0].find("Iterate"), std::string::npos) << msg.shown[0];
@@ -305,7 +315,7 @@ TEST(ChargeDistribution, ZeroDivisorsGiveNonFiniteValues)
             Model m = WorkedCase();
             row.spoil(m);
             RecordedMessages msg;
-            ASSERT_NO_THROW(GreatIteration(m, 1, 0, C2015, msg));
+            ASSERT_NO_THROW(GreatIteration(m, Side::Cation, IterationStop::LargestChargeDifference, C2015, msg));
             EXPECT_EQ(std::isfinite(m.AC[1].QX), row.finiteQX);
             EXPECT_EQ(std::isfinite(m.AA[1].QA), row.finiteQA);
         }
@@ -313,7 +323,7 @@ TEST(ChargeDistribution, ZeroDivisorsGiveNonFiniteValues)
     Model m = WorkedCase();
     m.AC[1].effcharge = 0;
     RecordedMessages msg;
-    GreatIteration(m, 1, 0, false, msg);
+    GreatIteration(m, Side::Cation, IterationStop::LargestChargeDifference, false, msg);
     EXPECT_EQ(m.AC[1].QX, 0);
     EXPECT_EQ(m.AA[1].QA, 0);
 }

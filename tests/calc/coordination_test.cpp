@@ -170,7 +170,7 @@ TEST(CoordinationSpheres, SingleNeighboursAndTheThreeMessages)
          "Maximum coordination radius too high for O1.",
          [](Model& mm) {
              // Polyhedron radii start from the lists held: fifty far bonds.
-             mm.ThresOption = 2;
+             mm.ThresOption = CoordinationThreshold::PolyhedronSpecific;
              mm.AA[1].Nearest = mm.AA[2].Nearest = mm.AC[1].Nearest = 2.6L;
              mm.AA[1].Coor = 50;
              for (int j = 1; j <= 50; ++j) mm.AA[1].BondCoorX[j] = 100 + j;
@@ -230,23 +230,24 @@ TEST(CoordinationSpheres, FiftyFirstValidLigandEndsTheSearch)
 // and the polyhedron radius with its 0.00001 A margin.
 TEST(CoordinationSpheres, NearestLimitAndPolyhedronRadius)
 {
+    using enum CoordinationThreshold;
     struct Case {
         const char* name;
         std::string sites;
         bool nearestLimit;
-        int mode;
-        long double nearest;  // given to the anion in ThresOption 2
+        CoordinationThreshold mode;
+        long double nearest;  // given to the anion with polyhedron-specific thresholds
         int anionBonds;
     } cases[] = {
-        {"O-H at 0.96 A", "H1 H1+ 0 0 0 1.0\nO1 O2- 0.096 0 0 1.0\n", false, 0, 0, 1},
-        {"O-H at 0.96 A, nearest limit", "H1 H1+ 0 0 0 1.0\nO1 O2- 0.096 0 0 1.0\n", true, 0, 0, 0},
+        {"O-H at 0.96 A", "H1 H1+ 0 0 0 1.0\nO1 O2- 0.096 0 0 1.0\n", false, GlobalRadius, 0, 1},
+        {"O-H at 0.96 A, nearest limit", "H1 H1+ 0 0 0 1.0\nO1 O2- 0.096 0 0 1.0\n", true, GlobalRadius, 0, 0},
         {"cation beyond the nearest anion", "Na1 Na1+ 0 0 0 1.0\nO1 O2- 0.25 0 0 1.0\nO2 O2- 0.25 0.2 0 1.0\n",
-         true, 0, 0, 0},
+         true, GlobalRadius, 0, 0},
         {"cation before the nearest anion", "Na1 Na1+ 0 0 0 1.0\nO1 O2- 0.25 0 0 1.0\nO2 O2- 0.25 0.3 0 1.0\n",
-         true, 0, 0, 1},
-        {"at the radius", "Na1 Na1+ 0 0 0 1.0\nO1 O2- 0.25 0 0 1.0\n", false, 2, 2.5L, 1},
-        {"within the margin", "Na1 Na1+ 0 0 0 1.0\nO1 O2- 0.25 0 0 1.0\n", false, 2, 2.499995L, 1},
-        {"beyond the margin", "Na1 Na1+ 0 0 0 1.0\nO1 O2- 0.25 0 0 1.0\n", false, 2, 2.49998L, 0},
+         true, GlobalRadius, 0, 1},
+        {"at the radius", "Na1 Na1+ 0 0 0 1.0\nO1 O2- 0.25 0 0 1.0\n", false, PolyhedronSpecific, 2.5L, 1},
+        {"within the margin", "Na1 Na1+ 0 0 0 1.0\nO1 O2- 0.25 0 0 1.0\n", false, PolyhedronSpecific, 2.499995L, 1},
+        {"beyond the margin", "Na1 Na1+ 0 0 0 1.0\nO1 O2- 0.25 0 0 1.0\n", false, PolyhedronSpecific, 2.49998L, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -254,7 +255,7 @@ TEST(CoordinationSpheres, NearestLimitAndPolyhedronRadius)
         ASSERT_EQ(Read(m, Cubic(10, c.sites)), "");
         m.NearestLimit = c.nearestLimit;
         m.ThresOption = c.mode;
-        m.MaxR = c.mode == 2 ? 1.0 : 4.0;  // the polyhedron radius ignores MaxR
+        m.MaxR = c.mode == PolyhedronSpecific ? 1.0 : 4.0;  // the polyhedron radius ignores MaxR
         m.AA[1].Nearest = c.nearest;
         RecordedMessages msg;
         GetDistances(m, msg);
@@ -316,7 +317,7 @@ TEST(CoordinationSpheres, MaxBondLengthsFromTheGlobalSearch)
         // The table as thresholds gives the same spheres.
         std::vector<std::vector<std::string>> before;
         for (int i = 1; i <= m.TotACLength; ++i) before.push_back(BondTexts(m.AC[i]));
-        m.ThresOption = 1;
+        m.ThresOption = CoordinationThreshold::BondTypeSpecific;
         InitializeRecords(m);
         RecordedMessages msg;
         GetDistances(m, msg);
@@ -335,7 +336,7 @@ TEST(CoordinationSpheres, BondTypeRadiusCarriesWithinAPassOnly)
     ASSERT_EQ(Read(m, Cubic(10, "Mg1 Mg2+ 0.5 0.5 0.5 1.0\nNa1 Na1+ 0 0 0 1.0\nO1 O2- 0.2 0 0 1.0\n"
                                 "O2 O2- 0.5 0.5 0.7 1.0\n")),
               "");
-    m.ThresOption = 1;
+    m.ThresOption = CoordinationThreshold::BondTypeSpecific;
     m.MaxBondLengths[1] = {"", "(Na)", "(O)", "2.100000000000"};
     m.BondTypesNr = 1;
     RecordedMessages msg;

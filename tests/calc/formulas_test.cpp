@@ -79,32 +79,32 @@ TEST(Formulas, FormulaAmounts)
     struct Row {
         const char* what;
         std::vector<Site> cations, anions;
-        int ca;
+        Side side;
         std::string structure, charge, bvs;
     };
     const std::vector<Row> rows = {
-        {"mixed site", {{"0.500.Fe:0.500.Mg", 2, 2.5L, -2.5L}}, {{"1.000.O", 2, -2, 0, 2.5L}}, 1,
+        {"mixed site", {{"0.500.Fe:0.500.Mg", 2, 2.5L, -2.5L}}, {{"1.000.O", 2, -2, 0, 2.5L}}, Side::Cation,
          "Fe1.000 Mg1.000 O2.000 ", "Fe1.000 Mg1.000 O2.500 ", "Fe0.000 Mg0.000 O0.000 "},
-        {"same element twice", {{"1.000.Fe", 4, 3, -3}, {"1.000.Mg", 2, 2, -2}, {"1.000.Fe", 2, 2, -2}}, {}, 1,
+        {"same element twice", {{"1.000.Fe", 4, 3, -3}, {"1.000.Mg", 2, 2, -2}, {"1.000.Fe", 2, 2, -2}}, {}, Side::Cation,
          "Fe6.000 Mg2.000 ", "Fe6.000 Mg2.000 ", "Fe0.000 Mg0.000 "},
-        {"prefix symbols", {{"1.000.Ca", 6, 2}, {"1.000.C", 6, 4}}, {{"1.000.Os", 1, -1}, {"1.000.O", 18, -2}}, 1,
+        {"prefix symbols", {{"1.000.Ca", 6, 2}, {"1.000.C", 6, 4}}, {{"1.000.Os", 1, -1}, {"1.000.O", 18, -2}}, Side::Cation,
          "Ca6.000 C6.000 Os1.000 O18.000 ", "Ca0.000 C0.000 Os0.000 O0.000 ", "Ca0.000 C0.000 Os0.000 O0.000 "},
         // Cation view: cations by QX, anions by QA; anion view the reverse.
-        {"computed charges, cation view", {{"1.000.Ti", 2, 4, -3.9L, -4.2L, 3.9L}}, {{"1.000.O", 4, -2, 2.2L, 1.95L, 2.1L}}, 1,
+        {"computed charges, cation view", {{"1.000.Ti", 2, 4, -3.9L, -4.2L, 3.9L}}, {{"1.000.O", 4, -2, 2.2L, 1.95L, 2.1L}}, Side::Cation,
          "Ti2.000 O4.000 ", "Ti1.950 O3.900 ", "Ti1.950 O4.200 "},
-        {"computed charges, anion view", {{"1.000.Ti", 2, 4, -3.9L, -4.2L, 3.9L}}, {{"1.000.O", 4, -2, 2.2L, 1.95L, 2.1L}}, 2,
+        {"computed charges, anion view", {{"1.000.Ti", 2, 4, -3.9L, -4.2L, 3.9L}}, {{"1.000.O", 4, -2, 2.2L, 1.95L, 2.1L}}, Side::Anion,
          "Ti2.000 O4.000 ", "Ti2.100 O4.400 ", "Ti1.950 O4.200 "},
         // 1.0004 + 1.0004 would be 2.001; the running text 1.000 gives 2.000.
-        {"rounded running amount", {{"1.000.Na", 1, 1, -1.0004L, 0, 1.0004L}, {"1.000.Na", 1, 1, -1.0004L, 0, 1.0004L}}, {}, 1,
+        {"rounded running amount", {{"1.000.Na", 1, 1, -1.0004L, 0, 1.0004L}, {"1.000.Na", 1, 1, -1.0004L, 0, 1.0004L}}, {}, Side::Cation,
          "Na2.000 ", "Na2.000 ", "Na2.000 "},
-        {"zero formal charge", {{"1.000.Na", 1, 0, -1, 0, 1}, {"1.000.Na", 1, 1, -1, 0, 1}}, {}, 1,
+        {"zero formal charge", {{"1.000.Na", 1, 0, -1, 0, 1}, {"1.000.Na", 1, 1, -1, 0, 1}}, {}, Side::Cation,
          "Na2.000 ", "Nan/a ", "Nan/a "},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         Model m = Sites(row.cations, row.anions);
         CalcFormula(m);
-        CalcChargeFormula(m, row.ca);
+        CalcChargeFormula(m, row.side);
         CalcBVSFormula(m);
         EXPECT_EQ(m.StructureFormula, row.structure);
         EXPECT_EQ(m.ChargeFormula, row.charge);
@@ -117,12 +117,12 @@ TEST(Formulas, FormulaAmounts)
 // structure formula, in both views.
 TEST(Formulas, ChargeFormulaOfFormalChargesIsStructureFormula)
 {
-    for (int ca : {1, 2}) {
-        SCOPED_TRACE(ca);
+    for (Side side : {Side::Cation, Side::Anion}) {
+        SCOPED_TRACE(side == Side::Cation ? "cation view" : "anion view");
         Model m = Sites({{"0.782.Mg:0.218.Al", 8, 2.218L, -2.218L, -2.218L}, {"0.891.Al:0.109.Mg", 16, 2.891L, -2.891L, -2.891L}},
                         {{"1.000.O", 32, -2, 2, 2}});
         CalcFormula(m);
-        CalcChargeFormula(m, ca);
+        CalcChargeFormula(m, side);
         EXPECT_EQ(m.ChargeFormula, "Mg8.000 Al16.000 O32.000 ");
         EXPECT_EQ(m.ChargeFormula, m.StructureFormula);
     }
@@ -157,21 +157,21 @@ TEST(Formulas, BVSFormulaNeedsEveryCation)
 TEST(Formulas, ChargeBalance)
 {
     struct Row {
-        int ca;
+        Side side;
         double StrNeg;
         double CDPos, CDNeg, CDEV, EV;
     };
     // Ti (M 2): QX -4, QA -3.8; O (M 4): QX 2, QA 2.
     const Row rows[] = {
-        {1, -6, -8, 8, 0, 25},
-        {2, -8, -7.6, 8, 100 * (7.6 - 8) / 7.6, 0},
+        {Side::Cation, -6, -8, 8, 0, 25},
+        {Side::Anion, -8, -7.6, 8, 100 * (7.6 - 8) / 7.6, 0},
     };
     for (const Row& row : rows) {
-        SCOPED_TRACE(row.ca);
+        SCOPED_TRACE(row.side == Side::Cation ? "cation view" : "anion view");
         Model m = Sites({{"1.000.Ti", 2, 4, -4, -3.8L}}, {{"1.000.O", 4, -2, 2, 2}});
         m.StrPosCharge = 8;
         m.StrNegCharge = row.StrNeg;
-        ChargeBalance(m, row.ca);
+        ChargeBalance(m, row.side);
         EXPECT_NEAR(m.CDPosCharge, row.CDPos, 1e-12);
         EXPECT_NEAR(m.CDNegCharge, row.CDNeg, 1e-12);
         EXPECT_NEAR(m.CDEV, row.CDEV, 1e-12);
@@ -191,21 +191,21 @@ TEST(Formulas, CalcMAPDBothViews)
     // QA 2.2 and 1.7 (0.1, 0.15); BVS 1.9 and 2.1 (0.05 each).
     const std::vector<Site> anions = {{"1.000.O", 1, -2, 0, 2.2L, 1.9L}, {"1.000.O", 1, -2, 1.7L, 1.7L, 2.1L}};
     struct Row {
-        int ca;
+        Side side;
         double centres, ligands;
     };
-    const Row rows[] = {{1, 100 * 0.1 / 2, 100 * 0.25 / 2}, {2, 100 * 0.35 / 2, 100 * 1.15 / 2}};
+    const Row rows[] = {{Side::Cation, 100 * 0.1 / 2, 100 * 0.25 / 2}, {Side::Anion, 100 * 0.35 / 2, 100 * 1.15 / 2}};
     for (const Row& row : rows) {
-        SCOPED_TRACE(row.ca);
+        SCOPED_TRACE(row.side == Side::Cation ? "cation view" : "anion view");
         Model m = Sites(cations, anions);
         m.AC[1].PolDistortion = 0.01L, m.AC[2].PolDistortion = 0.03L;
         m.AA[1].PolDistortion = 0.002L, m.AA[2].PolDistortion = 0.004L;
         m.AC[1].deltaR = 0.1L, m.AC[2].deltaR = 0.3L;
         m.AA[1].deltaR = 0.05L, m.AA[2].deltaR = 0.07L;
-        CalcMAPD(m, row.ca);
-        EXPECT_NEAR(row.ca == 1 ? m.DevQXCC : m.DevQXAC, row.centres, 1e-12);
-        EXPECT_NEAR(row.ca == 1 ? m.DevQACC : m.DevQAAC, row.ligands, 1e-12);
-        EXPECT_EQ(row.ca == 1 ? m.DevQXAC : m.DevQXCC, 0);  // the other view is left alone
+        CalcMAPD(m, row.side);
+        EXPECT_NEAR(row.side == Side::Cation ? m.DevQXCC : m.DevQXAC, row.centres, 1e-12);
+        EXPECT_NEAR(row.side == Side::Cation ? m.DevQACC : m.DevQAAC, row.ligands, 1e-12);
+        EXPECT_EQ(row.side == Side::Cation ? m.DevQXAC : m.DevQXCC, 0);  // the other view is left alone
         EXPECT_NEAR(m.devBVSC, 7.5, 1e-12);
         EXPECT_NEAR(m.devBVSA, 5, 1e-12);
         EXPECT_NEAR(m.DevBaurC, 0.02, 1e-15);
@@ -225,21 +225,21 @@ TEST(Formulas, LigandsMAPD)
     };
     struct Row {
         const char* what;
-        int ca;
+        Side side;
         std::vector<Bond> bonds;
         extended MAPDLig;
     };
     const std::vector<Row> rows = {
-        {"two sites", 1, {{"O1", -2, 1.8L}, {"O1", -2, 1.8L}, {"O2", -2, 2.3L}}, 100 * (0.1L + 0.15L) / 2},
-        {"image of a site", 1, {{"O1", -2, 1.8L}, {"*O1", -2, 1.0L}}, 10},
-        {"letter case", 1, {{"O1", -2, 1.8L}, {"o1", -2, 1.0L}}, 10},
-        {"anion view", 2, {{"Ti1", 4, -3.6L}, {"Mg1", 2, -2.5L}}, 100 * (0.1L + 0.25L) / 2},
-        {"no bonds", 1, {}, NAN},
+        {"two sites", Side::Cation, {{"O1", -2, 1.8L}, {"O1", -2, 1.8L}, {"O2", -2, 2.3L}}, 100 * (0.1L + 0.15L) / 2},
+        {"image of a site", Side::Cation, {{"O1", -2, 1.8L}, {"*O1", -2, 1.0L}}, 10},
+        {"letter case", Side::Cation, {{"O1", -2, 1.8L}, {"o1", -2, 1.0L}}, 10},
+        {"anion view", Side::Anion, {{"Ti1", 4, -3.6L}, {"Mg1", 2, -2.5L}}, 100 * (0.1L + 0.25L) / 2},
+        {"no bonds", Side::Cation, {}, NAN},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         Model m;
-        TAtoms& c = row.ca == 1 ? m.AC[1] : m.AA[1];
+        TAtoms& c = row.side == Side::Cation ? m.AC[1] : m.AA[1];
         for (std::size_t j = 0; j < row.bonds.size(); ++j) {
             c.BondingAtoms[j + 1] = row.bonds[j].ligand;
             c.BondCharge[j + 1] = row.bonds[j].BondCharge;
@@ -247,7 +247,7 @@ TEST(Formulas, LigandsMAPD)
         }
         c.Coor = static_cast<int>(row.bonds.size());
         m.AClength = m.AAlength = 1;
-        LigandsMAPD(m, row.ca);
+        LigandsMAPD(m, row.side);
         if (std::isnan(row.MAPDLig)) {
             EXPECT_TRUE(std::isnan(c.MAPDLig));
         } else {

@@ -77,7 +77,7 @@ void Dihedrals(Model& m, Side side)
             m.Records(side)[i].AdjacentFaces[j].clear();
             m.Records(side)[i].DAngles[j].clear();
         }
-    GetDihedrals(m, side == Side::Cation ? 1 : 2);
+    GetDihedrals(m, side);
 }
 
 std::vector<std::string> Fields(const std::string& text)
@@ -233,7 +233,7 @@ TEST(Dihedrals, AnglesLineUpUnderTheirNeighbours)
         }
         r.VolFaces = static_cast<int>(c.triangles.size());
         for (std::size_t k = 0; k < c.triangles.size(); ++k) r.CPFaces[k + 1] = c.triangles[k];
-        GetDihedrals(m, 1);
+        GetDihedrals(m, Side::Cation);
         for (std::size_t k = 0; k < c.angles.size(); ++k) {
             EXPECT_EQ(r.AdjacentFaces[k + 1], c.adjacent[k]) << k + 1;
             EXPECT_EQ(r.DAngles[k + 1], c.angles[k]) << k + 1;

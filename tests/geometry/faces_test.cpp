@@ -236,7 +236,7 @@ TEST(Faces, CountsAndVolumesOfPolyhedra)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Polyhedron p = Load(c.ligands);
-        ASSERT_TRUE(GetFaces(p.m, p.w, 1, 1, false));
+        ASSERT_TRUE(GetFaces(p.m, p.w, Side::Cation, 1, false));
         const TAtoms& r = p.m.AC[1];
         EXPECT_FALSE(p.w.TMFaces);
         EXPECT_EQ(r.FacesNo, c.facesNo);
@@ -252,14 +252,14 @@ TEST(Faces, CountsAndVolumesOfPolyhedra)
 TEST(Faces, ListsOfASquarePyramid)
 {
     Polyhedron p = Load({{2, 0, -0.5}, {-2, 0, -0.5}, {0, 2, -0.5}, {0, -2, -0.5}, {0, 0, 2}});
-    ASSERT_TRUE(GetFaces(p.m, p.w, 1, 1, false));
+    ASSERT_TRUE(GetFaces(p.m, p.w, Side::Cation, 1, false));
     TAtoms& r = p.m.AC[1];
     EXPECT_EQ(Entries(r.Faces, r.FacesNo),
               (std::vector<std::string>{"1 2 3 4", "1 3 5", "1 4 5", "2 3 5", "2 4 5"}));
     // The base is split along one diagonal, its two halves first.
     EXPECT_EQ(Entries(r.CPFaces, r.VolFaces),
               (std::vector<std::string>{"1 3 4", "2 3 4", "1 3 5", "1 4 5", "2 3 5", "2 4 5"}));
-    FixFaces(p.m, 1, 1);
+    FixFaces(p.m, Side::Cation, 1);
     EXPECT_EQ(r.DispFacesNo, 6);
     EXPECT_EQ(Entries(r.Faces, r.DispFacesNo),
               (std::vector<std::string>{"1 2 3 4", " ", "1 3 5", "1 4 5", "2 3 5", "2 4 5"}));
@@ -284,7 +284,7 @@ TEST(Faces, FoldedFacesMergeFromMinDih)
         SCOPED_TRACE(c.minDih);
         Polyhedron p = Load({{2, 0, -0.5}, {-2, 0, -0.5}, {0, 2, -0.5 + h}, {0, -2, -0.5 + h}, {0, 0, 2}});
         p.m.MinDih = c.minDih;
-        ASSERT_TRUE(GetFaces(p.m, p.w, 1, 1, false));
+        ASSERT_TRUE(GetFaces(p.m, p.w, Side::Cation, 1, false));
         const TAtoms& r = p.m.AC[1];
         EXPECT_EQ(Entries(r.Faces, r.FacesNo), c.faces);
         EXPECT_EQ(Entries(r.CPFaces, r.VolFaces), c.volumeTriangles);
@@ -358,7 +358,7 @@ TEST(Faces, DegenerateFacesTileTheHull)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Polyhedron p = Load(c.ligands, c.edge);
-        ASSERT_TRUE(GetFaces(p.m, p.w, 1, 1, false));
+        ASSERT_TRUE(GetFaces(p.m, p.w, Side::Cation, 1, false));
         const TAtoms& r = p.m.AC[1];
         EXPECT_NEAR(Volume(r, p.w), HullVolume(c.ligands), 1e-7);
         EXPECT_EQ(Entries(r.Faces, r.FacesNo), c.faces);
@@ -366,7 +366,7 @@ TEST(Faces, DegenerateFacesTileTheHull)
         ASSERT_GE(triangles.size(), c.firstTriangles.size());
         EXPECT_EQ(std::vector<std::string>(triangles.begin(), triangles.begin() + c.firstTriangles.size()),
                   c.firstTriangles);
-        ASSERT_TRUE(GetFaces(p.m, p.w, 1, 1, true));
+        ASSERT_TRUE(GetFaces(p.m, p.w, Side::Cation, 1, true));
         EXPECT_EQ(r.IPFaces, r.FacesNo);
     }
 }
@@ -377,7 +377,7 @@ TEST(Faces, DegenerateFacesTileTheHull)
 TEST(Faces, TrianglesAreMatchedWholeWithTenOrMoreVertices)
 {
     Polyhedron p = Load(Cuboctahedron());
-    ASSERT_TRUE(GetFaces(p.m, p.w, 1, 1, false));
+    ASSERT_TRUE(GetFaces(p.m, p.w, Side::Cation, 1, false));
     TAtoms& r = p.m.AC[1];
     const std::vector<std::string> faces = Entries(r.Faces, r.FacesNo);
     const std::vector<std::string> triangles = Entries(r.CPFaces, r.VolFaces);
@@ -389,7 +389,7 @@ TEST(Faces, TrianglesAreMatchedWholeWithTenOrMoreVertices)
     // the square at x = -1.
     EXPECT_EQ(Entries(r.SplitTable, 12),
               (std::vector<std::string>{"1", "10", "11", "12", "2", "3", "4", "5", "6", "7", "8", "9"}));
-    FixFaces(p.m, 1, 1);
+    FixFaces(p.m, Side::Cation, 1);
     EXPECT_EQ(r.DispFacesNo, r.VolFaces);
     const std::vector<std::string> display = Entries(r.Faces, r.DispFacesNo);
     EXPECT_NE(std::find(display.begin(), display.end(), "1 2 3"), display.end());
@@ -457,7 +457,7 @@ TEST(Faces, HexagonalPrismAlongACellAxis)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Polyhedron p = Load(c.ligands);
-        ASSERT_TRUE(GetFaces(p.m, p.w, 1, 1, false));
+        ASSERT_TRUE(GetFaces(p.m, p.w, Side::Cation, 1, false));
         const TAtoms& r = p.m.AC[1];
         EXPECT_EQ(r.FacesNo, c.facesNo);
         EXPECT_EQ(r.VolFaces, c.volFaces);
@@ -558,14 +558,14 @@ TEST(Faces, LargeFlatFacetsTileTheHullInEitherLigandOrder)
             std::vector<Offset> ligands = c.ligands;
             if (reversed) std::reverse(ligands.begin(), ligands.end());
             Polyhedron p = Load(ligands);
-            ASSERT_TRUE(GetFaces(p.m, p.w, 1, 1, false));
+            ASSERT_TRUE(GetFaces(p.m, p.w, Side::Cation, 1, false));
             const TAtoms& r = p.m.AC[1];
             EXPECT_EQ(r.FacesNo, c.facesNo);
             EXPECT_EQ(r.VolFaces, c.volFaces);
             EXPECT_EQ(FourVertexFaces(r), c.fourVertexFaces);
             EXPECT_NEAR(Volume(r, p.w), HullVolume(c.ligands), 1e-7);
             faces[reversed] = LigandFaces(r, n, reversed);
-            ASSERT_TRUE(GetFaces(p.m, p.w, 1, 1, true));
+            ASSERT_TRUE(GetFaces(p.m, p.w, Side::Cation, 1, true));
             EXPECT_EQ(r.IPFaces, c.facesNo);
         }
         EXPECT_EQ(faces[0], faces[1]);
@@ -595,14 +595,15 @@ TEST(Faces, EquivalentAtomsOfAStructureGetTheSameFigures)
         const char* name;
         std::string edge, sites;
         double maxR;
-        int ca, records, coor, facesNo, volFaces;
+        Side side;
+        int records, coor, facesNo, volFaces;
         double volume;
     };
     const Case cases[] = {
-        {"CoO, Co", "4.26", coo, 4.0, 1, 4, 14, 6, 12, 4.26 * 4.26 * 4.26},
-        {"CoO, O", "4.26", coo, 4.0, 2, 4, 14, 6, 12, 4.26 * 4.26 * 4.26},
-        {"Ag2O, O", "4.76", ag2o, 4.0, 2, 2, 16, 12, 20, HullVolume(CupriteAgAroundO(4.76, 4.0))},
-        {"Cu2O, O at 5.0 Å", "4.26", cu2o, 5.0, 2, 2, 28, 38, 54, HullVolume(CupriteAgAroundO(4.26, 5.0))},
+        {"CoO, Co", "4.26", coo, 4.0, Side::Cation, 4, 14, 6, 12, 4.26 * 4.26 * 4.26},
+        {"CoO, O", "4.26", coo, 4.0, Side::Anion, 4, 14, 6, 12, 4.26 * 4.26 * 4.26},
+        {"Ag2O, O", "4.76", ag2o, 4.0, Side::Anion, 2, 16, 12, 20, HullVolume(CupriteAgAroundO(4.76, 4.0))},
+        {"Cu2O, O at 5.0 Å", "4.26", cu2o, 5.0, Side::Anion, 2, 28, 38, 54, HullVolume(CupriteAgAroundO(4.26, 5.0))},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -617,10 +618,10 @@ TEST(Faces, EquivalentAtomsOfAStructureGetTheSameFigures)
         RecordedMessages msg;
         ASSERT_TRUE(Calculate(m, msg));
         InitializeFaces(m);
-        ASSERT_TRUE(GetVolume(m, c.ca, msg));
-        ASSERT_EQ(c.ca == 1 ? m.AClength : m.AAlength, c.records);
+        ASSERT_TRUE(GetVolume(m, c.side, msg));
+        ASSERT_EQ(c.side == Side::Cation ? m.AClength : m.AAlength, c.records);
         for (int i = 1; i <= c.records; ++i) {
-            const TAtoms& r = (c.ca == 1 ? m.AC : m.AA)[i];
+            const TAtoms& r = m.Records(c.side)[i];
             SCOPED_TRACE(r.Atomlabel);
             EXPECT_EQ(r.Coor, c.coor);
             EXPECT_EQ(r.FacesNo, c.facesNo);
@@ -659,13 +660,13 @@ TEST(Faces, SplitPositionsMergeInTheSecondSearch)
         p.m.MaxSDist = c.maxSDist;
         const int n = static_cast<int>(ligands.size());
 
-        ASSERT_TRUE(GetFaces(p.m, p.w, 1, 1, false));
+        ASSERT_TRUE(GetFaces(p.m, p.w, Side::Cation, 1, false));
         TAtoms& r = p.m.AC[1];
         EXPECT_EQ(p.w.ligands, n);
         const int facesNo = r.FacesNo;
         const std::vector<std::string> faces = Entries(r.Faces, facesNo);
 
-        ASSERT_TRUE(GetFaces(p.m, p.w, 1, 1, true));
+        ASSERT_TRUE(GetFaces(p.m, p.w, Side::Cation, 1, true));
         std::vector<std::string> labels;
         for (int k = 1; k <= p.w.ligands; ++k) labels.push_back(p.w.LA[k].FaceLabel);
         EXPECT_EQ(labels, c.mergedLabels);
@@ -679,8 +680,8 @@ TEST(Faces, SplitPositionsMergeInTheSecondSearch)
     ligands[0] = {2, 0.25, 0};
     ligands.push_back({2, -0.25, 0});
     Polyhedron p = Load(ligands, 8);
-    ASSERT_TRUE(GetFaces(p.m, p.w, 1, 1, false));
-    ASSERT_TRUE(GetFaces(p.m, p.w, 1, 1, true));
+    ASSERT_TRUE(GetFaces(p.m, p.w, Side::Cation, 1, false));
+    ASSERT_TRUE(GetFaces(p.m, p.w, Side::Cation, 1, true));
     EXPECT_EQ(p.w.LA[1].FaceLabel, "1-7");
     EXPECT_EQ(p.w.LA[1].X, 0.75L);
     EXPECT_EQ(p.w.LA[1].CY, 4);
@@ -707,7 +708,7 @@ TEST(Faces, FaceLimit)
     for (bool cs : {false, true}) {
         SCOPED_TRACE(cs ? "merging search" : "first search");
         Polyhedron p = Load(Sphere(60));
-        EXPECT_FALSE(GetFaces(p.m, p.w, 1, 1, cs));
+        EXPECT_FALSE(GetFaces(p.m, p.w, Side::Cation, 1, cs));
         EXPECT_TRUE(p.w.TMFaces);
         const TAtoms& r = p.m.AC[1];
         EXPECT_EQ(r.FacesNo, 0);
@@ -718,7 +719,7 @@ TEST(Faces, FaceLimit)
 
         Polyhedron small = Load(Octahedron(2));
         small.w.TMFaces = true;
-        EXPECT_TRUE(GetFaces(small.m, small.w, 1, 1, cs));
+        EXPECT_TRUE(GetFaces(small.m, small.w, Side::Cation, 1, cs));
         EXPECT_FALSE(small.w.TMFaces);
     }
 }
@@ -769,20 +770,20 @@ TEST(Faces, PolyhedraOfACalculatedStructure)
     ASSERT_TRUE(Calculate(m, msg));
 
     struct Case {
-        int ca;
+        Side side;
         std::string label;
         int coor, facesNo, volFaces;
         double volume;
     };
     const Case cases[] = {
-        {1, "Ti1", 6, 8, 8, a * a * a / 6},
-        {1, "Sr1", 12, 14, 20, 5 * a * a * a / 6},
-        {2, "O1", 6, 8, 8, a * a * a / 3},
+        {Side::Cation, "Ti1", 6, 8, 8, a * a * a / 6},
+        {Side::Cation, "Sr1", 12, 14, 20, 5 * a * a * a / 6},
+        {Side::Anion, "O1", 6, 8, 8, a * a * a / 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        Seq<TAtoms>& records = c.ca == 1 ? m.AC : m.AA;
-        const int length = c.ca == 1 ? m.AClength : m.AAlength;
+        Seq<TAtoms>& records = m.Records(c.side);
+        const int length = c.side == Side::Cation ? m.AClength : m.AAlength;
         int index = 0;
         for (int i = 1; i <= length; ++i)
             if (records[i].Atomlabel == c.label) index = i;
@@ -798,11 +799,11 @@ TEST(Faces, PolyhedraOfACalculatedStructure)
             const TMPoint cart = ToCartesian(m, f);
             w.LA[j] = {"", f.X, f.Y, f.Z, cart.X, cart.Y, cart.Z};
         }
-        ASSERT_TRUE(GetFaces(m, w, c.ca, index, false));
+        ASSERT_TRUE(GetFaces(m, w, c.side, index, false));
         EXPECT_EQ(r.FacesNo, c.facesNo);
         EXPECT_EQ(r.VolFaces, c.volFaces);
         EXPECT_NEAR(Volume(r, w), c.volume, 1e-6);
-        ASSERT_TRUE(GetFaces(m, w, c.ca, index, true));
+        ASSERT_TRUE(GetFaces(m, w, c.side, index, true));
         EXPECT_EQ(r.IPFaces, c.facesNo);
         EXPECT_EQ(w.ligands, c.coor);
     }
@@ -816,20 +817,20 @@ TEST(Faces, VolumesOfRealStructuresAreTheHulls)
     struct Case {
         const char* file;
         double maxR;
-        int ca;
+        Side side;
         std::string label;
     };
     const Case cases[] = {
-        {"rutile.cif", 4.0, 1, "Ti"},        // O halfway between two O
-        {"rutile.cif", 4.0, 2, "O"},
-        {"spinel.cif", 4.0, 2, "O"},
-        {"LiCoO2_P1.cif", 4.0, 1, "Li1"},    // edge midpoints on faces folded at 173°
-        {"LiCoO2_P1.cif", 4.0, 1, "Li2"},
-        {"LiCoO2_P1.cif", 4.0, 2, "O10"},    // corners a few 1e-5 Å³ off one plane
-        {"AlP3O9.cif", 4.0, 1, "Al2"},
-        {"zeo_ITH.cif", 4.0, 1, "T2"},
-        {"lepidolite.cif", 4.0, 1, "AlT-SiT"},
-        {"lepidolite.cif", 5.0, 1, "AlT-SiT"},  // an O inside a face
+        {"rutile.cif", 4.0, Side::Cation, "Ti"},        // O halfway between two O
+        {"rutile.cif", 4.0, Side::Anion, "O"},
+        {"spinel.cif", 4.0, Side::Anion, "O"},
+        {"LiCoO2_P1.cif", 4.0, Side::Cation, "Li1"},    // edge midpoints on faces folded at 173°
+        {"LiCoO2_P1.cif", 4.0, Side::Cation, "Li2"},
+        {"LiCoO2_P1.cif", 4.0, Side::Anion, "O10"},     // corners a few 1e-5 Å³ off one plane
+        {"AlP3O9.cif", 4.0, Side::Cation, "Al2"},
+        {"zeo_ITH.cif", 4.0, Side::Cation, "T2"},
+        {"lepidolite.cif", 4.0, Side::Cation, "AlT-SiT"},
+        {"lepidolite.cif", 5.0, Side::Cation, "AlT-SiT"},  // an O inside a face
     };
     bool sharedMissing = false;
     for (const Case& c : cases) {
@@ -844,13 +845,13 @@ TEST(Faces, VolumesOfRealStructuresAreTheHulls)
         RecordedMessages msg;
         OpenCifFile(m, path, msg);
         m.MaxR = c.maxR;
-        m.ShowCations = c.ca == 1;
+        m.ShowCations = c.side == Side::Cation;
         m.BVSParmFile = own ? ProjectParameters() : SharedData() + "/bvsparm.cif";
         ASSERT_TRUE(Calculate(m, msg));
         InitializeFaces(m);
-        ASSERT_TRUE(GetVolume(m, c.ca, msg));
-        const Seq<TAtoms>& records = c.ca == 1 ? m.AC : m.AA;
-        const int length = c.ca == 1 ? m.AClength : m.AAlength;
+        ASSERT_TRUE(GetVolume(m, c.side, msg));
+        const Seq<TAtoms>& records = m.Records(c.side);
+        const int length = c.side == Side::Cation ? m.AClength : m.AAlength;
         int index = 0;
         for (int i = 1; i <= length; ++i)
             if (records[i].Atomlabel == c.label) index = i;
@@ -876,7 +877,7 @@ struct CalculatedPolyhedron {
     std::vector<std::string> displayFaces;
 };
 
-CalculatedPolyhedron Calculated(const std::string& cell, const std::string& sites, double maxR, int ca,
+CalculatedPolyhedron Calculated(const std::string& cell, const std::string& sites, double maxR, Side side,
                                 const std::string& label)
 {
     CifParts parts;
@@ -889,14 +890,14 @@ CalculatedPolyhedron Calculated(const std::string& cell, const std::string& site
     RecordedMessages msg;
     EXPECT_TRUE(Calculate(m, msg));
     InitializeFaces(m);
-    EXPECT_TRUE(GetVolume(m, ca, msg));
-    const Seq<TAtoms>& records = ca == 1 ? m.AC : m.AA;
-    const int length = ca == 1 ? m.AClength : m.AAlength;
+    EXPECT_TRUE(GetVolume(m, side, msg));
+    const Seq<TAtoms>& records = m.Records(side);
+    const int length = side == Side::Cation ? m.AClength : m.AAlength;
     CalculatedPolyhedron out;
     for (int i = 1; i <= length; ++i)
         if (records[i].Atomlabel == label) {
             out.record = records[i];
-            FixFaces(m, ca, i);
+            FixFaces(m, side, i);
             out.displayFaces = Entries(records[i].Faces, records[i].DispFacesNo);
         }
     const TAtoms& r = out.record;
@@ -962,7 +963,7 @@ TEST(Faces, RealPolyhedraWhoseFacesOverlappedTileTheHull)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const CalculatedPolyhedron p = Calculated(c.cell, c.sites, 4.0, 1, c.label);
+        const CalculatedPolyhedron p = Calculated(c.cell, c.sites, 4.0, Side::Cation, c.label);
         const TAtoms& r = p.record;
         EXPECT_EQ(r.Coor, c.coor);
         EXPECT_EQ(r.FacesNo, c.facesNo);
@@ -1000,12 +1001,12 @@ TEST(Faces, SixLigandsAtOneCoordinateMakeNoPrismOfTheOtherSix)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Polyhedron p = Load(c.ligands);
-        ASSERT_TRUE(GetFaces(p.m, p.w, 1, 1, false));
+        ASSERT_TRUE(GetFaces(p.m, p.w, Side::Cation, 1, false));
         const TAtoms& r = p.m.AC[1];
         EXPECT_EQ(r.FacesNo, c.facesNo);
         EXPECT_EQ(r.VolFaces, c.volFaces);
         EXPECT_NEAR(Volume(r, p.w), HullVolume(c.ligands), 1e-7);
-        ASSERT_TRUE(GetFaces(p.m, p.w, 1, 1, true));
+        ASSERT_TRUE(GetFaces(p.m, p.w, Side::Cation, 1, true));
         EXPECT_EQ(r.IPFaces, c.facesNo);
     }
 }

@@ -159,9 +159,7 @@ TEST(IdealPolyhedra, SevenVerticesSplitOctahedronOrCappedPrism)
     }
 }
 
-// The split test reads the record of the side asked for: a positive
-// number is a cation record, zero or negative the anion record of that
-// magnitude. It runs on the numbered faces, before their display form.
+// The split test reads the record of the side asked for. It runs on the numbered faces, before their display form.
 TEST(IdealPolyhedra, SplitOctahedronReadsTheRecordOfItsSide)
 {
     std::vector<Vec> ligands;
@@ -173,15 +171,15 @@ TEST(IdealPolyhedra, SplitOctahedronReadsTheRecordOfItsSide)
     Model m = Calculated(ligands, {0, -0.6, 0});
     RecordedMessages msg;
     InitializeFaces(m);
-    ASSERT_TRUE(GetVolume(m, 1, msg));
-    GetCentroids(m, 1, msg);
-    EXPECT_EQ(SplitOctahedron(m, 1), 0);
+    ASSERT_TRUE(GetVolume(m, Side::Cation, msg));
+    GetCentroids(m, Side::Cation, msg);
+    EXPECT_EQ(SplitOctahedron(m, Side::Cation, 1), 0);
     // Moved to the anion array, the same polyhedron gives the same answer,
     // and the cation record, made a capped prism, no longer decides it.
     m.AA[1] = m.AC[1];
     m.AC[1].CentroidCA = 0;
-    EXPECT_EQ(SplitOctahedron(m, -1), 0);
-    EXPECT_EQ(SplitOctahedron(m, 1), 1);
+    EXPECT_EQ(SplitOctahedron(m, Side::Anion, 1), 0);
+    EXPECT_EQ(SplitOctahedron(m, Side::Cation, 1), 1);
 }
 
 }  // namespace

@@ -116,12 +116,12 @@ std::vector<Vec> PuckeredBipyramid(double r, double apex, double pucker)
     return v;
 }
 
-// Opposing bonds with the given zone setting (AutoZone when `zone` is empty).
+// Opposing bonds with the given zone setting (automatic when `zone` is empty).
 void Opposing(Model& m, const std::vector<int>& zone, bool ob67, RecordedMessages& msg)
 {
     m.CalcOppBonds = true;
     m.OB67 = ob67;
-    m.AutoZone = zone.empty();
+    m.ZoneChoice = zone.empty() ? ZoneAxisChoice::Automatic : ZoneAxisChoice::Custom;
     if (!zone.empty()) m.CustomZone = {0, zone[0], zone[1], zone[2]};
     GetOpposingBonds(m, msg);
 }
@@ -148,35 +148,35 @@ TEST(OpposingBonds, OctahedronRowsFollowTheZoneAxis)
         const char* name;
         Cluster cluster;
         std::vector<int> zone;
-        int Zone;
+        ZoneAxis Zone;
         const char* rows;
     };
     const Case cases[] = {
         {"regular, automatic axis [1 0 0] (all axes tie)",
          regular,
          {},
-         0,
+         ZoneAxis::X,
          "2.000   2.000   180.00   in plane           O5  O6\n"
          "2.000   2.000   180.00   in plane           O2  O1\n"
          "2.000   2.000   180.00   out of plane       O3  O4\n"},
         {"regular, axis 0 0 1",
          regular,
          {0, 0, 1},
-         3,
+         ZoneAxis::Custom,
          "2.000   2.000   180.00   in plane           O5  O6\n"
          "2.000   2.000   180.00   in plane           O4  O3\n"
          "2.000   2.000   180.00   out of plane       O1  O2\n"},
         {"regular, axis 1 1 0",
          regular,
          {1, 1, 0},
-         3,
+         ZoneAxis::Custom,
          "2.000   2.000   180.00   in plane           O3  O4\n"
          "2.000   2.000   180.00   in plane           O2  O1\n"
          "2.000   2.000   180.00   out of plane       O5  O6\n"},
         {"distorted, automatic axis",
          distorted,
          {},
-         0,
+         ZoneAxis::X,
          "1.950   2.000   180.00   in plane           O4      O3\n"
          "1.900   2.100   180.00   in plane           O1      O2\n"
          "2.200   1.800   180.00   out of plane       O5      O66666\n"},
@@ -284,7 +284,7 @@ TEST(OpposingBonds, ZeroZoneAxisLeavesEveryCandidateUnprocessed)
                             {"Ti5", Prism(1.6, 1.2, -1.25, 2.0, 3)}});
         RecordedMessages msg;
         Opposing(m, {0, 0, 0}, c.ob67, msg);
-        EXPECT_EQ(m.Zone, 3);
+        EXPECT_EQ(m.Zone, ZoneAxis::Custom);
         EXPECT_EQ(m.ErrOB, c.ErrOB);
         ASSERT_EQ(msg.shown.size(), 1u);
         EXPECT_EQ(msg.shown[0], "Unable to process opposing bonds of\n" + std::string(c.ErrOB) +
@@ -318,15 +318,16 @@ TEST(OpposingBonds, AutomaticZoneAxisHasTheSmallestPlaneAngleSum)
     struct Case {
         Vec turn;
         int unusable;  // seven-ligand cations without a planar base
-        int Zone;
+        ZoneAxis Zone;
         const char* planeAngle;
     };
     const Case cases[] = {
-        {{0, 0, 0}, 0, 0, "0.00"},    {{10, 40, 30}, 0, 2, "7.64"},   {{30, 40, 10}, 0, 1, "7.64"},
-        {{35, 40, 25}, 0, 0, "0.69"}, {{40, 10, 30}, 11, 2, "10.00"},
+        {{0, 0, 0}, 0, ZoneAxis::X, "0.00"},     {{10, 40, 30}, 0, ZoneAxis::Z, "7.64"},
+        {{30, 40, 10}, 0, ZoneAxis::Y, "7.64"},  {{35, 40, 25}, 0, ZoneAxis::X, "0.69"},
+        {{40, 10, 30}, 11, ZoneAxis::Z, "10.00"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.Zone) + " " + c.planeAngle);
+        SCOPED_TRACE(std::to_string(static_cast<int>(c.Zone)) + " " + c.planeAngle);
         std::vector<Cluster> clusters{{"Ti1", Rotated(Octahedron(), c.turn[0], c.turn[1], c.turn[2])}};
         for (int k = 0; k < c.unusable; ++k)
             clusters.push_back({"Ti" + std::to_string(k + 2), PuckeredBipyramid(2.4, 2.4, 0.6)});
@@ -416,7 +417,7 @@ TEST(OpposingBonds, OppositeEdgeIsWhatTheFirstSixVerticesLeaveOver)
 TEST(OpposingBonds, ZoneAnglesFullAndFolded)
 {
     struct Case {
-        std::vector<int> axis;  // custom axis; empty: zone code 2, [0 0 1]
+        std::vector<int> axis;  // custom axis; empty: ZoneAxis::Z, [0 0 1]
         const char* face;
         const char* full;
         const char* folded;
@@ -434,10 +435,10 @@ TEST(OpposingBonds, ZoneAnglesFullAndFolded)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.face);
         Model m = base;
-        int zone = 2;
+        ZoneAxis zone = ZoneAxis::Z;
         if (!c.axis.empty()) {
             m.CustomZone = {0, c.axis[0], c.axis[1], c.axis[2]};
-            zone = 3;
+            zone = ZoneAxis::Custom;
         }
         EXPECT_EQ(FF("0.00", ZoneAngle4(m, 1, zone, c.face)), c.full);
         EXPECT_EQ(FF("0.00", ZoneAngle3(m, 1, zone, c.face)), c.folded);
@@ -456,9 +457,9 @@ TEST(OpposingBonds, Coplanar2ReadsTheChosenSide)
         a.BondCoorCY[j] = corners[j - 1][1];
         a.BondCoorCZ[j] = corners[j - 1][2];
     }
-    EXPECT_EQ(FF("0.000", Coplanar2(m, 1, 1, "1 2 3 4")), "0.000");
+    EXPECT_EQ(FF("0.000", Coplanar2(m, Side::Cation, 1, "1 2 3 4")), "0.000");
     // (P1 - P4) · ((P2 - P4) × (P3 - P4)) = (0,0,-2) · ((2,0,-2) × (0,2,-2)) = -8.
-    EXPECT_EQ(FF("0.000", Coplanar2(m, 2, 1, "1 2 3 4")), "-8.000");
+    EXPECT_EQ(FF("0.000", Coplanar2(m, Side::Anion, 1, "1 2 3 4")), "-8.000");
 }
 
 // Averages need five ligands and five of the first species; other cations
@@ -526,7 +527,7 @@ TEST(OpposingBonds, RealStructuresGiveReadableRows)
             msg.shown.clear();
             Opposing(m, setting.zone, setting.ob67, msg);
             Get123_45Averages(m);
-            EXPECT_TRUE(m.Zone >= 0 && m.Zone <= 3);
+            EXPECT_EQ(m.Zone == ZoneAxis::Custom, !setting.zone.empty());
             std::string unprocessed;
             for (int i = 1; i <= m.AClength; ++i) {
                 const TAtoms& r = m.AC[i];

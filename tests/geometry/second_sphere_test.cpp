@@ -45,33 +45,34 @@ TEST(SecondSphere, NeighboursOfTheFirstCentre)
         const char* name;
         double edge;
         std::string sites;
-        int ca;
+        Side side;
         double maxSDist;
         void (*edit)(Model&);
         std::vector<std::string> entries;
     };
     const Case cases[] = {
         {"cation split partner within MaxSDist is left out", 10,
-         "Na1 Na1+ 0 0 0 1.0\nNa2 Na1+ 0.05 0 0 1.0\nNa3 Na1+ 0 0.3 0 1.0\nO1 O2- 0.5 0.5 0.5 1.0\n", 1, 0.8,
+         "Na1 Na1+ 0 0 0 1.0\nNa2 Na1+ 0.05 0 0 1.0\nNa3 Na1+ 0 0.3 0 1.0\nO1 O2- 0.5 0.5 0.5 1.0\n", Side::Cation, 0.8,
          nullptr, {"3.0000000 Na3 (0,0,0)"}},
         {"anion partner at 0.5 A is listed, the atom itself is not", 10,
-         "Na1 Na1+ 0.5 0.5 0.5 1.0\nO1 O2- 0 0 0 1.0\nO2 O2- 0.05 0 0 1.0\n", 2, 0.8, nullptr,
+         "Na1 Na1+ 0.5 0.5 0.5 1.0\nO1 O2- 0 0 0 1.0\nO2 O2- 0.05 0 0 1.0\n", Side::Anion, 0.8, nullptr,
          {"0.5000000 O2 (0,0,0)"}},
         {"cation at exactly MaxSDist is left out", 8, "Na1 Na1+ 0 0 0 1.0\nNa2 Na1+ 0.0625 0 0 1.0\nO1 O2- 0.5 0.5 0.5 1.0\n",
-         1, 0.5, nullptr, {}},
+         Side::Cation, 0.5, nullptr, {}},
         {"exactly 5 A is left out, just below is listed", 10,
-         "Na1 Na1+ 0 0 0 1.0\nNa2 Na1+ 0.5 0 0 1.0\nNa3 Na1+ 0 0.49999 0 1.0\nO1 O2- 0.25 0.25 0.25 1.0\n", 1, 0.8,
-         nullptr, {"4.9999000 Na3 (0,0,0)"}},
+         "Na1 Na1+ 0 0 0 1.0\nNa2 Na1+ 0.5 0 0 1.0\nNa3 Na1+ 0 0.49999 0 1.0\nO1 O2- 0.25 0.25 0.25 1.0\n",
+         Side::Cation, 0.8, nullptr, {"4.9999000 Na3 (0,0,0)"}},
         {"one atom through two translations, ties ordered by the coordinates", 9,
-         "Na1 Na1+ 0 0 0 1.0\nNa2 Na1+ 0.5 0 0 1.0\nO1 O2- 0.25 0.25 0.25 1.0\n", 1, 0.8, nullptr,
+         "Na1 Na1+ 0 0 0 1.0\nNa2 Na1+ 0.5 0 0 1.0\nO1 O2- 0.25 0.25 0.25 1.0\n", Side::Cation, 0.8, nullptr,
          {"4.5000000 Na2 (-1,0,0)", "4.5000000 Na2 (0,0,0)"}},
         {"anion labels lose a leading star, cation labels keep it", 10,
-         "Na1 Na1+ 0 0 0 1.0\nNa2 Na1+ 0.2 0 0 1.0\nO1 O2- 0.5 0.5 0.5 1.0\nO2 O2- 0.5 0.5 0.7 1.0\n", 1, 0.8,
-         [](Model& m) { m.AC[2].Atomlabel = "*Na2"; }, {"2.0000000 *Na2 (0,0,0)"}},
+         "Na1 Na1+ 0 0 0 1.0\nNa2 Na1+ 0.2 0 0 1.0\nO1 O2- 0.5 0.5 0.5 1.0\nO2 O2- 0.5 0.5 0.7 1.0\n",
+         Side::Cation, 0.8, [](Model& m) { m.AC[2].Atomlabel = "*Na2"; }, {"2.0000000 *Na2 (0,0,0)"}},
         {"anion labels lose a leading star", 10,
-         "Na1 Na1+ 0 0 0 1.0\nO1 O2- 0.5 0.5 0.5 1.0\nO2 O2- 0.5 0.5 0.7 1.0\n", 2, 0.8,
+         "Na1 Na1+ 0 0 0 1.0\nO1 O2- 0.5 0.5 0.5 1.0\nO2 O2- 0.5 0.5 0.7 1.0\n", Side::Anion, 0.8,
          [](Model& m) { m.AA[2].Atomlabel = "**O2"; }, {"2.0000000 *O2 (0,0,0)"}},
-        {"no neighbour of the same kind", 20, "Na1 Na1+ 0 0 0 1.0\nO1 O2- 0.1 0 0 1.0\n", 1, 0.8, nullptr, {}},
+        {"no neighbour of the same kind", 20, "Na1 Na1+ 0 0 0 1.0\nO1 O2- 0.1 0 0 1.0\n", Side::Cation, 0.8, nullptr,
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -79,9 +80,9 @@ TEST(SecondSphere, NeighboursOfTheFirstCentre)
         m.MaxSDist = c.maxSDist;
         if (c.edit) c.edit(m);
         RecordedMessages msg;
-        SecondSphere(m, c.ca, msg);
+        SecondSphere(m, c.side, msg);
         EXPECT_TRUE(msg.shown.empty());
-        EXPECT_EQ(Entries(m.Records(c.ca == 1 ? Side::Cation : Side::Anion)[1]), c.entries);
+        EXPECT_EQ(Entries(m.Records(c.side)[1]), c.entries);
     }
 }
 
@@ -91,7 +92,7 @@ TEST(SecondSphere, StoredValuesAreTheRoundedTexts)
 {
     Model m = Cubic(10, "Na1 Na1+ 0.05 0.05 0 1.0\nNa2 Na1+ 0.85 0.95 0.0 1.0\nO1 O2- 0.5 0.5 0.5 1.0\n");
     RecordedMessages msg;
-    SecondSphere(m, 1, msg);
+    SecondSphere(m, Side::Cation, msg);
     const TAtoms& na = m.AC[1];
     ASSERT_EQ(na.SecSphereCoor, 1);
     // sqrt(2^2 + 1^2) = 2.2360679775 A.
@@ -111,7 +112,7 @@ TEST(SecondSphere, OnlyNeighbouringCellsAreSearched)
 {
     Model m = Cubic(2, "Na1 Na1+ 0 0 0 1.0\nO1 O2- 0.5 0.5 0.5 1.0\n");
     RecordedMessages msg;
-    SecondSphere(m, 1, msg);
+    SecondSphere(m, Side::Cation, msg);
     EXPECT_EQ(m.AC[1].SecSphereCoor, 26);
     EXPECT_EQ(FF("0.0000000", m.AC[1].SecSphereDist[26]), "3.4641016");
 }
@@ -129,7 +130,7 @@ TEST(SecondSphere, FiftyEntriesAtMost)
                      FF("0.000", 0.1 + 0.025 * (k / 4 % 4)) + " " + FF("0.000", 0.1 + 0.025 * (k / 16)) + " 1.0\n";
         Model m = Cubic(20, sites);
         RecordedMessages msg;
-        SecondSphere(m, 2, msg);
+        SecondSphere(m, Side::Anion, msg);
         EXPECT_EQ(msg.shown, std::vector<std::string>(n == 52 ? 52 : 0, "Second coordination sphere limit exceeded."));
         for (int i = 1; i <= n; ++i) ASSERT_EQ(m.AA[i].SecSphereCoor, 50) << i;
         // O1 at a corner of the grid: of its three neighbours at 0.5 A the one

@@ -279,7 +279,7 @@ TEST(CifReader, FileNamesTitleAndOutPath)
     EXPECT_EQ(m.OutPath, dir.string() + "/");
     EXPECT_FALSE(m.Calculated);
     EXPECT_EQ(m.MaxR, 4.0);
-    EXPECT_EQ(m.ThresOption, 0);
+    EXPECT_EQ(m.ThresOption, CoordinationThreshold::GlobalRadius);
 
     Model other;
     try {

@@ -28,7 +28,7 @@ Model PolyhedraModel()
 {
     Model m;
     m.Title = "Geom";
-    m.ThresOption = 0;
+    m.ThresOption = CoordinationThreshold::GlobalRadius;
     m.MaxR = 3.0;
 
     m.AClength = 2;
@@ -96,7 +96,7 @@ Model PolyhedraModel()
 TEST(PolGeomCsv, CationGolden)
 {
     Model m = PolyhedraModel();
-    EXPECT_LINES(SavePolGeomCSVLines(m, 1, ','), (std::vector<std::string>{
+    EXPECT_LINES(SavePolGeomCSVLines(m, Side::Cation, ','), (std::vector<std::string>{
         "Input file: Geom.cif,,,,,,,,,",
         ",,,,,,,,,",
         "Coordination radius threshold: ,,,3.0000",
@@ -117,9 +117,9 @@ TEST(PolGeomCsv, CationGolden)
 TEST(PolGeomCsv, AnionGoldenWithSpecificThresholds)
 {
     Model m = PolyhedraModel();
-    m.ThresOption = 2;
+    m.ThresOption = CoordinationThreshold::PolyhedronSpecific;
     m.NearestLimit = true;
-    EXPECT_LINES(SavePolGeomCSVLines(m, 2, ';'), (std::vector<std::string>{
+    EXPECT_LINES(SavePolGeomCSVLines(m, Side::Anion, ';'), (std::vector<std::string>{
         "Input file: Geom.cif;;;;;;;;;",
         ";;;;;;;;;",
         "Coordination built on polyhedron specific thresholds",
@@ -138,10 +138,10 @@ TEST(PolGeomCsv, SavePolGeomCSVWritesTheFileBytes)
 {
     Model m = PolyhedraModel();
     const auto path = std::filesystem::temp_directory_path() / "kavrin_polgeom_csv_test.csv";
-    SavePolGeomCSV(m, 1, path.string(), ',');
+    SavePolGeomCSV(m, Side::Cation, path.string(), ',');
     std::ifstream in(path, std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(bytes, FileBytes(SavePolGeomCSVLines(m, 1, ',')));
+    EXPECT_EQ(bytes, FileBytes(SavePolGeomCSVLines(m, Side::Cation, ',')));
     const std::string start = "\xEF\xBB\xBFInput file: Geom.cif,,,,,,,,,\r\n";
     EXPECT_EQ(bytes.substr(0, start.size()), start);
     std::filesystem::remove(path);
@@ -295,8 +295,8 @@ TEST(CationGeometryCsv, BothFilesWriteTheirLines)
 {
     struct Case {
         const char* name;
-        void (*save)(Model&, const std::string&, char);
-        std::vector<std::string> (*lines)(Model&, char);
+        void (*save)(const Model&, const std::string&, char);
+        std::vector<std::string> (*lines)(const Model&, char);
     };
     const std::vector<Case> cases = {
         {"opposing bonds", SaveOppBondsCSV, SaveOppBondsCSVLines},

@@ -73,7 +73,7 @@ Model GeometryModel()
     m.a = m.b = m.c = "10";
     m.alpha = m.beta = m.gamma = "90";
     m.spacegroup = "P 1";
-    m.ThresOption = 0;
+    m.ThresOption = CoordinationThreshold::GlobalRadius;
     m.MaxR = 3.0;
     m.ShowingPolGeom = true;
     m.timeelapsed3 = 0.25;

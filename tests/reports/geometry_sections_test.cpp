@@ -188,7 +188,7 @@ void SetPlane(TAtoms& a, int p, const std::string& ip1, const std::string& ip2, 
 Model OpposingModel()
 {
     Model m = SectionsModel();
-    m.Zone = 1;
+    m.Zone = ZoneAxis::Y;
     m.AClength = 7;
     m.TotACLength = 7;
     for (int i = 1; i <= 7; ++i) m.AC[static_cast<std::size_t>(i)] = TAtoms{};
@@ -489,16 +489,20 @@ TEST(GeometrySections, PrismPlanesCarryTheirOwnZoneAngles)
 TEST(GeometrySections, ZoneAxisLine)
 {
     struct Case {
-        int zone;
+        ZoneAxis zone;
         std::array<int, 4> custom;
         std::string text;
     };
     const std::vector<Case> cases = {
-        {0, {0, 5, 5, 5}, "[1 0 0]"},     {1, {0, 5, 5, 5}, "[0 1 0]"},   {2, {0, 5, 5, 5}, "[0 0 1]"},
-        {3, {0, 1, 1, 0}, "[1 1 0]"},     {3, {0, -1, 0, 12}, "[-1 0 12]"}, {4, {0, 1, 1, 0}, ""},
+        {ZoneAxis::X, {0, 5, 5, 5}, "[1 0 0]"},
+        {ZoneAxis::Y, {0, 5, 5, 5}, "[0 1 0]"},
+        {ZoneAxis::Z, {0, 5, 5, 5}, "[0 0 1]"},
+        {ZoneAxis::Custom, {0, 1, 1, 0}, "[1 1 0]"},
+        {ZoneAxis::Custom, {0, -1, 0, 12}, "[-1 0 12]"},
+        {static_cast<ZoneAxis>(4), {0, 1, 1, 0}, ""},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.zone);
+        SCOPED_TRACE(static_cast<int>(c.zone));
         Model m = OpposingModel();
         m.CalcOppBonds = true;
         m.Zone = c.zone;
@@ -830,7 +834,7 @@ TEST(GeometrySections, RockSaltEndToEnd)
         m.ShowCations = cc;
         m.CalcBonDAngles = m.CalcOppBonds = m.Calc32Averages = true;
         m.CalcDihAngles = m.CalcIntLigands = m.CalcDistCentAtom = true;
-        m.AutoZone = false;
+        m.ZoneChoice = ZoneAxisChoice::Custom;
         m.CustomZone = {0, 0, 0, 1};
         ASSERT_TRUE(Calculate(m, msg));
         ASSERT_TRUE(RunGeometry(m, msg));

@@ -36,7 +36,7 @@ inline Model SampleModel()
     m.StrPosCharge = 5;
     m.StrNegCharge = -4;
     m.EV = -2.5;
-    m.ThresOption = 0;
+    m.ThresOption = CoordinationThreshold::GlobalRadius;
     m.MaxR = 3.0;
     m.MaxH = 1.2;
 
@@ -163,7 +163,7 @@ inline std::vector<std::string> SampleHeader()
 // column, parenthesised symbols, and a row beyond the first fifty.
 inline void SetBondTypeTable(Model& m)
 {
-    m.ThresOption = 1;
+    m.ThresOption = CoordinationThreshold::BondTypeSpecific;
     m.MaxBondLengths[1] = {"", "Fe", "O", "2.5"};
     m.MaxBondLengths[2] = {"", "", "O(1)", ""};
     m.MaxBondLengths[3] = {"", "(Mg)", "O", "2.345"};

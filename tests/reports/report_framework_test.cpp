@@ -84,11 +84,11 @@ TEST(ReportFramework, HeaderThresholdLines)
         {"bond-type table", SetBondTypeTable,
          {"  Coordination radius thresholds:", "  Fe:O       -      2.5 Å", "  Mg:O       -    2.345 Å",
           "  Na:Cl12    -      3.1 Å", "  "}},
-        {"polyhedron specific", [](Model& m) { m.ThresOption = 2; },
+        {"polyhedron specific", [](Model& m) { m.ThresOption = CoordinationThreshold::PolyhedronSpecific; },
          {"  Coordination polyhedra built on polyhedron specific thresholds.", "  "}},
         {"unknown option, nearest limit, zero weights",
          [](Model& m) {
-             m.ThresOption = 3;
+             m.ThresOption = static_cast<CoordinationThreshold>(3);
              m.NearestLimit = true;
              m.ExZeroW = true;
          },
@@ -150,7 +150,7 @@ TEST(ReportFramework, SynopsisLegendNoteOnlyInDetailedLists)
     for (int kind = 1; kind <= 4; ++kind) {
         SCOPED_TRACE(kind);
         std::vector<std::string> SL;
-        SynopsisHeader(SL, "---", kind <= 2 ? 1 : 2, kind);
+        SynopsisHeader(SL, "---", kind <= 2 ? Side::Cation : Side::Anion, kind);
         const bool detailed = kind == 1 || kind == 3;
         ASSERT_EQ(SL.size(), detailed ? 13u : 12u);
         EXPECT_EQ(SL[0], "  ---");
@@ -211,7 +211,7 @@ TEST(ReportFramework, MarkedLigandBrackets)
         m.AC[1].Coor = 1;
         m.AC[1].BondingAtoms[1] = "*X";
         m.AC[1].deltaQx[1] = c.d;
-        Getmaxlengths(m, 1);
+        Getmaxlengths(m, Side::Cation);
         EXPECT_EQ(m.AC[1].BondStringX, c.marked);
     }
 }
@@ -219,23 +219,23 @@ TEST(ReportFramework, MarkedLigandBrackets)
 TEST(ReportFramework, GetmaxlengthsMarksBothSidesOfTheAsymmetricUnit)
 {
     struct Case {
-        int ca;
+        Side side;
         std::vector<std::string> acX, acA, aaX, aaA;  // marked strings of AC[1..2], AA[1..2]
         std::array<int, 6> maxima;  // label, sym, bond of AC, then of AA
     };
     const std::vector<Case> cases = {
         // Cations centred: their deltaQx, the anions' deltaQa.
-        {1, {"O1,(O2)", "[O2]"}, {"", ""}, {"", ""}, {"(Fe1)", "Fe1,[Mg12345]"}, {7, 10, 7, 2, 1, 13}},
+        {Side::Cation, {"O1,(O2)", "[O2]"}, {"", ""}, {"", ""}, {"(Fe1)", "Fe1,[Mg12345]"}, {7, 10, 7, 2, 1, 13}},
         // Anions centred: their deltaQx, the cations' deltaQa.
-        {2, {"", ""}, {"(O1),[O2]", "[O2]"}, {"Fe1", "Fe1,[Mg12345]"}, {"", ""}, {7, 10, 9, 2, 1, 13}},
+        {Side::Anion, {"", ""}, {"(O1),[O2]", "[O2]"}, {"Fe1", "Fe1,[Mg12345]"}, {"", ""}, {7, 10, 9, 2, 1, 13}},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.ca);
+        SCOPED_TRACE(c.side == Side::Cation ? "cations centred" : "anions centred");
         Model m = SampleModel();
         m.AA[2].deltaQx[1] = 0.3L;
         m.AA[2].deltaQx[2] = 0.005L;
         m.maxlenbondAC = 99;  // stale maxima from an earlier structure
-        Getmaxlengths(m, c.ca);
+        Getmaxlengths(m, c.side);
         for (int i = 1; i <= 2; ++i) {
             EXPECT_EQ(m.AC[i].BondStringX, c.acX[i - 1]);
             EXPECT_EQ(m.AC[i].BondStringA, c.acA[i - 1]);
@@ -255,7 +255,7 @@ TEST(ReportFramework, NoLigandsGiveAnEmptyMarkedString)
     m.AC[1].Coor = 0;
     m.AC[1].BondStringX = "stale";
     m.AC[2].Coor = 0;
-    Getmaxlengths(m, 1);
+    Getmaxlengths(m, Side::Cation);
     EXPECT_EQ(m.AC[1].BondStringX, "");
     EXPECT_EQ(m.maxlenbondAC, 0);
 }

@@ -25,7 +25,7 @@ TEST(SummaryCsv, SeparatorFollowsTheDecimalSeparator)
 TEST(SummaryCsv, CationCentredGolden)
 {
     Model m = SampleModel();
-    EXPECT_LINES(SaveCSVLines(m, 1, ','), (std::vector<std::string>{
+    EXPECT_LINES(SaveCSVLines(m, Side::Cation, ','), (std::vector<std::string>{
         "Input file: Sample.cif,,,,,,,,,",
         ",,,,,,,,,",
         "Relative charge error:,,,-2.500%",
@@ -52,7 +52,7 @@ TEST(SummaryCsv, AnionCentredGoldenWithoutBVS)
 {
     Model m = SampleModel();
     m.NoBVS = true;
-    EXPECT_LINES(SaveCSVLines(m, 2, ';'), (std::vector<std::string>{
+    EXPECT_LINES(SaveCSVLines(m, Side::Anion, ';'), (std::vector<std::string>{
         "Input file: Sample.cif;;;;;;;;;",
         ";;;;;;;;;",
         "Relative charge error:;;;-2.500%",
@@ -80,23 +80,23 @@ TEST(SummaryCsv, AnionCentredGoldenWithoutBVS)
 TEST(SummaryCsv, ClosingRowsBySideAndNoBVS)
 {
     struct Case {
-        int ca;
+        Side side;
         bool noBVS;
         std::vector<std::string> closing;  // central MAPD row ... GII row
     };
     const std::vector<Case> cases = {
-        {1, true, {",,,,MAPD:,1.23%,,,n/a ", ",,,,,,,,,", "Anion,qA,QA,qA/QA,BVS", ",,,,,,,,,",
+        {Side::Cation, true, {",,,,MAPD:,1.23%,,,n/a ", ",,,,,,,,,", "Anion,qA,QA,qA/QA,BVS", ",,,,,,,,,",
                    "O1,-2.000,-1.988,1.006,1.954", "O2,-2.000,n/a,n/a,2.100", ",MAPD:,0.50%,,n/a", ",,,,,,,,,",
                    ",Global instability Index:,,,n/a"}},
-        {2, false, {",,,,MAPD:,3.21%,,,10.00%", ",,,,,,,,,", "Cation,qX,QX,qX/QX,BVS", ",,,,,,,,,",
+        {Side::Anion, false, {",,,,MAPD:,3.21%,,,10.00%", ",,,,,,,,,", "Cation,qX,QX,qX/QX,BVS", ",,,,,,,,,",
                     "Fe1,3.000,2.951,1.016,3.046", "Mg12345,2.000,2.049,0.976,  -  ", ",,,,,,,,,",
                     ",MAPD:,4.57%,,2.35%", ",,,,,,,,,", ",Global Instability Index:,,,0.12v.u.,,,"}},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.ca);
+        SCOPED_TRACE(c.side == Side::Cation ? "cation-centred" : "anion-centred");
         Model m = SampleModel();
         m.NoBVS = c.noBVS;
-        auto lines = SaveCSVLines(m, c.ca, ',');
+        auto lines = SaveCSVLines(m, c.side, ',');
         ASSERT_GE(lines.size(), c.closing.size());
         EXPECT_LINES(std::vector<std::string>(lines.end() - static_cast<long>(c.closing.size()), lines.end()),
                      c.closing);
@@ -110,7 +110,7 @@ TEST(SummaryCsv, NonFiniteValuesAndZeroCentralChargePrintNotAvailable)
     m.EV = std::numeric_limits<double>::quiet_NaN();
     m.AC[1].QX = 0;
     m.AC[2].ECoN = std::numeric_limits<extended>::infinity();
-    auto lines = SaveCSVLines(m, 1, ',');
+    auto lines = SaveCSVLines(m, Side::Cation, ',');
     EXPECT_EQ(lines[2], "Relative charge error:,,,n/a%");
     EXPECT_EQ(lines[7], "Fe1,2,1.988,0.012,3.000,n/a,n/a,1.600,3.046");
     EXPECT_EQ(lines[8], "Mg12345,1,n/a,0.000,2.000,2.049,0.976,2.445,  -  ");
@@ -131,7 +131,7 @@ TEST(SummaryCsv, ThresholdBlock)
          {"Coordination radius thresholds:", "Fe,O,2.5", "(Mg),O,2.345", "Na,Cl(12),3.1", ",,,,,,,,,"}},
         {"polyhedron specific, summary file",
          [](Model& m) {
-             m.ThresOption = 2;
+             m.ThresOption = CoordinationThreshold::PolyhedronSpecific;
              m.NearestLimit = true;
              m.ExZeroW = true;
          },
@@ -139,9 +139,11 @@ TEST(SummaryCsv, ThresholdBlock)
          {"Coordination built on polyhedron specific thresholds:",
           "Coordination limited by the distance to the nearest central atom.",
           "Zero-weight bonds excluded from coordination.", ",,,,,,,,,"}},
-        {"polyhedron specific, geometry file", [](Model& m) { m.ThresOption = 2; }, false,
+        {"polyhedron specific, geometry file",
+         [](Model& m) { m.ThresOption = CoordinationThreshold::PolyhedronSpecific; }, false,
          {"Coordination built on polyhedron specific thresholds", ",,,,,,,,,"}},
-        {"unknown option", [](Model& m) { m.ThresOption = 7; }, true, {",,,,,,,,,"}},
+        {"unknown option", [](Model& m) { m.ThresOption = static_cast<CoordinationThreshold>(7); }, true,
+         {",,,,,,,,,"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -157,10 +159,10 @@ TEST(SummaryCsv, SaveCSVWritesTheFileBytes)
 {
     Model m = SampleModel();
     const auto path = std::filesystem::temp_directory_path() / "kavrin_summary_csv_test.csv";
-    SaveCSV(m, 2, path.string(), ';');
+    SaveCSV(m, Side::Anion, path.string(), ';');
     std::ifstream in(path, std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(bytes, FileBytes(SaveCSVLines(m, 2, ';')));
+    EXPECT_EQ(bytes, FileBytes(SaveCSVLines(m, Side::Anion, ';')));
     const std::string start = "\xEF\xBB\xBFInput file: Sample.cif;;;;;;;;;\r\n";
     EXPECT_EQ(bytes.substr(0, start.size()), start);
     std::filesystem::remove(path);

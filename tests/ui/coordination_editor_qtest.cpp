@@ -280,7 +280,7 @@ void CoordinationEditorTest::okSetsThresholdsCancelLeavesThem()
     e.Click("CancelButton1");
     QCOMPARE(e.dialog.result(), int(QDialog::Rejected));
     QCOMPARE(double(e.m.AC[1].Nearest), 9.0);
-    QCOMPARE(e.m.ThresOption, 0);
+    QCOMPARE(e.m.ThresOption, CoordinationThreshold::GlobalRadius);
 
     // Every atom gets the full-precision distance of its last ligand inside.
     e.dialog.show();
@@ -288,7 +288,7 @@ void CoordinationEditorTest::okSetsThresholdsCancelLeavesThem()
     e.DoubleClick(6);
     e.Click("OkButton1");
     QCOMPARE(e.dialog.result(), CoordinationEditorOK);
-    QCOMPARE(e.m.ThresOption, 2);
+    QCOMPARE(e.m.ThresOption, CoordinationThreshold::PolyhedronSpecific);
     QVERIFY(e.m.AC[1].Nearest == xStrToFloat("1.97999499262423"));
     QVERIFY(e.m.AA[1].Nearest == xStrToFloat("3.56009632746321"));
 }
@@ -332,7 +332,7 @@ void CoordinationEditorTest::thresholdsReachTheNextCalculation()
         Find<QPushButton>(d, "OkButton1")->click();
     };
     Find<QPushButton>(window, "BondsButton")->click();
-    QCOMPARE(m.ThresOption, 2);
+    QCOMPARE(m.ThresOption, CoordinationThreshold::PolyhedronSpecific);
     QVERIFY(Find<QPushButton>(window, "CalculateButton")->isEnabled());
     Find<QPushButton>(window, "CalculateButton")->click();
     QVERIFY2(script.messages.isEmpty(), qPrintable(script.messages.join(QLatin1Char('\n'))));

@@ -697,9 +697,9 @@ void MainWindowTest::saveAsOffersTheKindsFiltersAndWritesTheChosenEntry()
     if (entry == 1)
         expected = s.window.PaneLines();
     else if (kind == 2 || kind == 4)
-        expected = SaveCSVLines(s.M(), kind == 2 ? 1 : 2, sep);
+        expected = SaveCSVLines(s.M(), kind == 2 ? Side::Cation : Side::Anion, sep);
     else if (kind == 6 || kind == 8)
-        expected = SavePolGeomCSVLines(s.M(), kind == 6 ? 1 : 2, sep);
+        expected = SavePolGeomCSVLines(s.M(), kind == 6 ? Side::Cation : Side::Anion, sep);
     else if (entry == 2)
         expected = SaveOppBondsCSVLines(s.M(), sep);
     else

@@ -151,11 +151,11 @@ void SettingsDialogTest::showingTakesTheModelsSettings()
     s.m.MaxSDist = 0.75;
     s.m.Threshold = 0.0125;
     s.m.MAPDImprovement = 2.25;
-    s.m.EndItOption = 2;
+    s.m.EndItOption = IterationStop::OneCycle;
     s.m.NonIt = true;
     s.m.ChardiIT = true;
     s.m.CalcOppBonds = true;
-    s.m.AutoZone = false;
+    s.m.ZoneChoice = ZoneAxisChoice::Custom;
     s.m.CustomZone = {0, 1, -1, 2};
     s.m.ErrOB = "Ti1: 1-4";
     Shown d(s);
@@ -257,7 +257,7 @@ void SettingsDialogTest::okChecksTheFieldsInOrder()
     QVERIFY(s.dialogs.messages.isEmpty());
     QVERIFY(d.Accepted());
     QCOMPARE(s.m.MaxR, 4.5);
-    QCOMPARE(s.m.EndItOption, 1);
+    QCOMPARE(s.m.EndItOption, IterationStop::MapdImprovement);
     QCOMPARE(s.m.MAPDImprovement, 1.5);
 
     // The limits of the options not chosen are not read.
@@ -268,7 +268,7 @@ void SettingsDialogTest::okChecksTheFieldsInOrder()
     again.Ok();
     QVERIFY(s.dialogs.messages.isEmpty());
     QVERIFY(again.Accepted());
-    QCOMPARE(s.m.EndItOption, 2);
+    QCOMPARE(s.m.EndItOption, IterationStop::OneCycle);
     QCOMPARE(s.m.MAPDImprovement, 1.5);
 }
 
@@ -352,7 +352,7 @@ void SettingsDialogTest::okRefusesLimitsOutOfRange()
 void SettingsDialogTest::okTakesEverySettingOver()
 {
     Loaded s(Example("rutile.cif"));
-    s.m.ThresOption = 1;
+    s.m.ThresOption = CoordinationThreshold::BondTypeSpecific;
     s.m.FirstBondSpecific = false;  // keep the structure's length in the table
     Shown d(s);
     d.Set("MaxGlobalEdit", "3.8");
@@ -378,11 +378,11 @@ void SettingsDialogTest::okTakesEverySettingOver()
     QVERIFY(d.Accepted());
 
     const Model& m = s.m;
-    QCOMPARE(m.ThresOption, 1);
+    QCOMPARE(m.ThresOption, CoordinationThreshold::BondTypeSpecific);
     QCOMPARE(m.MaxR, 3.8);
     QCOMPARE(m.MaxH, 1.2);
     QCOMPARE(m.MaxBondLengths[1][3], std::string("2.1235"));
-    QCOMPARE(m.EndItOption, 0);
+    QCOMPARE(m.EndItOption, IterationStop::LargestChargeDifference);
     QCOMPARE(m.Threshold, 0.002);
     QCOMPARE(m.MinDih, 160.0);
     QCOMPARE(m.MaxSDist, 0.5);
@@ -390,7 +390,7 @@ void SettingsDialogTest::okTakesEverySettingOver()
     QVERIFY(m.NearestLimit && m.ExZeroW && m.NonIt && m.ChardiIT && m.StrictBVParameters && m.CalcOppBonds);
     QVERIFY(!m.CalcBonDAngles && !m.CalcDihAngles && !m.CalcDistCentAtom && !m.CalcIntLigands && !m.Calc32Averages &&
             !m.OB67);
-    QVERIFY(!m.AutoZone);
+    QVERIFY(m.ZoneChoice == ZoneAxisChoice::Custom);
     QVERIFY((m.CustomZone == std::array<int, 4>{0, 1, -1, 2}));
 
     // Global thresholds leave the table as it was.
@@ -401,7 +401,7 @@ void SettingsDialogTest::okTakesEverySettingOver()
     again.Grid()->item(0, 1)->setText(U("9"));
     again.Ok();
     QVERIFY(again.Accepted());
-    QCOMPARE(s.m.ThresOption, 0);
+    QCOMPARE(s.m.ThresOption, CoordinationThreshold::GlobalRadius);
     QCOMPARE(s.m.MaxBondLengths[1][3], std::string("2.1235"));
 }
 
@@ -450,7 +450,7 @@ void SettingsDialogTest::excludeOnOpeningLocksTheThresholdChoice()
 {
     Loaded s(Example("rutile.cif"));
     s.m.ExZeroW = true;
-    s.m.ThresOption = 1;
+    s.m.ThresOption = CoordinationThreshold::BondTypeSpecific;
     s.m.FirstBondSpecific = false;
     Shown d(s);
     QVERIFY(d.Check("ExcludeCheckBox")->isChecked());
@@ -507,7 +507,7 @@ void SettingsDialogTest::defaultLengthsFillTheTableOncePerStructure()
 
     // A new dialog for the same structure does not fill the table again...
     {
-        s.m.ThresOption = 0;
+        s.m.ThresOption = CoordinationThreshold::GlobalRadius;
         Shown d(s);
         d.Threshold(1)->click();
         QCOMPARE(d.Grid()->item(0, 1)->text(), U("2.3000"));
@@ -549,7 +549,7 @@ void SettingsDialogTest::polyhedronThresholdsRunTheEditor()
         d.Cancel();
     }
     QCOMPARE(s.m.MaxR, 3.7);
-    QCOMPARE(s.m.ThresOption, 0);
+    QCOMPARE(s.m.ThresOption, CoordinationThreshold::GlobalRadius);
 
     // The editor's OK clears both limits and locks the grid.
     editorOk = true;
@@ -562,7 +562,7 @@ void SettingsDialogTest::polyhedronThresholdsRunTheEditor()
         d.Threshold(2)->click();
         QVERIFY(!d.Check("NearestCheckBox")->isChecked() && !d.Check("ExcludeCheckBox")->isChecked());
         QVERIFY(!d.Grid()->isEnabled());
-        QCOMPARE(s.m.ThresOption, 2);  // set by the editor
+        QCOMPARE(s.m.ThresOption, CoordinationThreshold::PolyhedronSpecific);  // set by the editor
         d.Ok();
         QVERIFY(d.Accepted());
     }
@@ -580,7 +580,7 @@ void SettingsDialogTest::polyhedronThresholdsRunTheEditor()
     // with OK's message.
     for (const auto& [text, message] : {std::pair{"4,0", "Invalid Maximum coordination radius."},
                                         std::pair{"-1", "Maximum coordination radius too low."}}) {
-        s.m.ThresOption = 0;
+        s.m.ThresOption = CoordinationThreshold::GlobalRadius;
         s.dialogs.modal.clear();
         s.dialogs.messages.clear();
         Shown d(s);
