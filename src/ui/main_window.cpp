@@ -694,7 +694,6 @@ void MainWindow::RememberFile(const QString& path)
     const QString folder = QFileInfo(full).absolutePath();
     settings.setValue(QStringLiteral("files/folder"), folder);
     dialogs_->SetOpenFolder(folder);
-    if (dialogs_ != &desktop_) desktop_.SetOpenFolder(folder);
     FillRecentMenu();
 }
 

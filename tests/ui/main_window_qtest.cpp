@@ -124,6 +124,21 @@ constexpr char RowsOf36Cif[] =
     "O33 O2- 0.652462023 0.746688734 0.500000000 1.0\nO34 O2- 0.585065081 0.500000000 0.552573111 1.0\n"
     "O35 O2- 0.670130162 0.500000000 0.605146222 1.0\nO36 O2- 0.746688734 0.500000000 0.652462023 1.0\n";
 
+// Rock salt without oxidation numbers: the assignment names them.
+constexpr char SaltWithoutNumbersCif[] =
+    "data_salt\n_cell_length_a 5.64\n_cell_length_b 5.64\n_cell_length_c 5.64\n"
+    "_symmetry_space_group_name_H-M 'F m -3 m'\n"
+    "loop_\n_atom_site_label\n_atom_site_fract_x\n_atom_site_fract_y\n"
+    "_atom_site_fract_z\nNa1 0 0 0\nCl1 0.5 0.5 0.5\n";
+
+// Writes a fixture into a temporary folder; returns its path.
+QString WriteFile(const QTemporaryDir& dir, const char* name, const std::string& text)
+{
+    const QString path = dir.filePath(QString::fromLatin1(name));
+    std::ofstream(path.toStdString()) << text;
+    return path;
+}
+
 // Answers the window's dialogs from a script and records what it was shown.
 class ScriptedDialogs : public Dialogs {
 public:
@@ -836,11 +851,7 @@ void MainWindowTest::oxidationNumbersAssignedAndTypedOver()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    const QString salt = dir.filePath(QStringLiteral("salt.cif"));
-    std::ofstream(salt.toStdString()) << "data_salt\n_cell_length_a 5.64\n_cell_length_b 5.64\n_cell_length_c 5.64\n"
-                                         "_symmetry_space_group_name_H-M 'F m -3 m'\n"
-                                         "loop_\n_atom_site_label\n_atom_site_fract_x\n_atom_site_fract_y\n"
-                                         "_atom_site_fract_z\nNa1 0 0 0\nCl1 0.5 0.5 0.5\n";
+    const QString salt = WriteFile(dir, "salt.cif", SaltWithoutNumbersCif);
     Session s;
     QVERIFY(s.Open(salt));
     QCOMPARE(s.dialogs.messages, QStringList{"Oxidation numbers assigned from bond valences: Na1 1, Cl1 -1"});
@@ -1216,11 +1227,7 @@ void MainWindowTest::menusOfferTheCommandsWithTheirKeys()
 void MainWindowTest::messagesCarryTheirIcon()
 {
     QTemporaryDir dir;
-    const QString salt = dir.filePath(QStringLiteral("salt.cif"));
-    std::ofstream(salt.toStdString()) << "data_salt\n_cell_length_a 5.64\n_cell_length_b 5.64\n_cell_length_c 5.64\n"
-                                         "_symmetry_space_group_name_H-M 'F m -3 m'\n"
-                                         "loop_\n_atom_site_label\n_atom_site_fract_x\n_atom_site_fract_y\n"
-                                         "_atom_site_fract_z\nNa1 0 0 0\nCl1 0.5 0.5 0.5\n";
+    const QString salt = WriteFile(dir, "salt.cif", SaltWithoutNumbersCif);
     const QString twice = dir.filePath(QStringLiteral("twice.cif"));
     std::ofstream(twice.toStdString()) << "data_twice\n_cell_length_a 5.64\n_cell_length_b 5.64\n_cell_length_c 5.64\n"
                                           "_symmetry_space_group_name_H-M 'P 1'\n"
