@@ -37,7 +37,6 @@ void AnalyseSide(kavrin::Model& m, kavrin::Messages& msg, bool cations, std::siz
     m.ShowCations = cations;
     if (!kavrin::Calculate(m, msg)) return;
     const kavrin::Side side = cations ? kavrin::Side::Cation : kavrin::Side::Anion;
-    kavrin::SetIterationMethod(m);
     sink += Consume(cations ? kavrin::ShortCatList(m) : kavrin::ShortAnList(m));
     sink += Consume(cations ? kavrin::DetCatList(m, false, msg) : kavrin::DetAnList(m, false, msg));
     sink += Consume(cations ? kavrin::DetCatList(m, true, msg) : kavrin::DetAnList(m, true, msg));

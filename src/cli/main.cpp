@@ -355,11 +355,9 @@ int AnalyseStructure(const Options& opt, const CifFile& cif, std::size_t block, 
         } else if (opt.csv) {
             Emit(opt, m, SaveCSVLines(m, side, ','), cations ? "-CC-S.csv" : "-AC-S.csv");
         } else if (opt.detailed) {
-            SetIterationMethod(m);
             Emit(opt, m, cations ? DetCatList(m, opt.omitZeroWeight, msg) : DetAnList(m, opt.omitZeroWeight, msg),
                  cations ? "-CC-D.out" : "-AC-D.out");
         } else {
-            SetIterationMethod(m);
             Emit(opt, m, cations ? ShortCatList(m) : ShortAnList(m), cations ? "-CC-S.out" : "-AC-S.out");
         }
         if (SiteRows && !cli::CalculateEachSide(opt, m, msg, collectSites)) return ExitMessage;

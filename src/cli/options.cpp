@@ -229,45 +229,29 @@ ParseResult ParseArguments(const std::vector<std::string>& args)
 
 std::optional<std::string> ApplySettings(const Options& opt, Model& m)
 {
-    // Each value is stored as it is read, before its range is checked, as
-    // the dialog does.
-    const struct {
-        Setting setting;
-        const std::optional<std::string>& text;
-        double& target;
-    } numbers[] = {
-        {Setting::MaxCoordinationRadius, opt.maxR, m.MaxR},
-        {Setting::HydrogenCoordinationRadius, opt.maxH, m.MaxH},
-        {Setting::MinDihedralAngle, opt.minDih, m.MinDih},
-        {Setting::MaxSplitDistance, opt.maxSplitDist, m.MaxSDist},
-        {Setting::MaxDeltaDifference, opt.threshold, m.Threshold},
-        {Setting::MapdImprovement, opt.mapdImprovement, m.MAPDImprovement},
-    };
-    for (const auto& n : numbers) {
-        if (!n.text) continue;
-        const SettingCheck check = CheckSetting(n.setting, *n.text);
-        if (check.value) n.target = static_cast<double>(*check.value);
-        if (check.refusal) return check.refusal;
-    }
-    if (opt.zone) {
-        if (*opt.zone == "auto") {
-            m.ZoneChoice = ZoneAxisChoice::Automatic;
-        } else {
-            // Three indices u,v,w.
-            std::array<std::string, 3> uvw;
-            std::size_t start = 0;
-            for (std::size_t k = 0; k < 3; ++k) {
-                const std::size_t comma = k < 2 ? opt.zone->find(',', start) : std::string::npos;
-                if (k < 2 && comma == std::string::npos) return RangeOf(Setting::ZoneAxisIndex).notANumber;
-                uvw[k] = opt.zone->substr(start, comma == std::string::npos ? std::string::npos : comma - start);
-                start = comma + 1;
-            }
-            const ZoneAxisCheck check = CheckZoneAxis(uvw);
-            if (check.refusal) return check.refusal;
-            m.ZoneChoice = ZoneAxisChoice::Custom;
-            m.CustomZone = {0, check.uvw[0], check.uvw[1], check.uvw[2]};
+    TypedSettings typed;
+    typed.maxCoordinationRadius = opt.maxR;
+    typed.hydrogenCoordinationRadius = opt.maxH;
+    typed.minDihedralAngle = opt.minDih;
+    typed.maxSplitDistance = opt.maxSplitDist;
+    typed.maxDeltaDifference = opt.threshold;
+    typed.mapdImprovement = opt.mapdImprovement;
+    Settings settings = SettingsOf(m);
+    if (opt.zone && *opt.zone == "auto") {
+        settings.zoneAxis = ZoneAxisChoice::Automatic;
+    } else if (opt.zone) {
+        // Three indices u,v,w; a missing one reads as no number.
+        std::array<std::string, 3> uvw;
+        std::size_t start = 0;
+        for (std::size_t k = 0; k < 3 && start != std::string::npos; ++k) {
+            const std::size_t comma = k < 2 ? opt.zone->find(',', start) : std::string::npos;
+            uvw[k] = opt.zone->substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+            start = comma == std::string::npos ? comma : comma + 1;
         }
+        typed.customZoneAxis = uvw;
     }
+    if (auto refusal = TakeTypedSettings(typed, settings)) return refusal;
+    ApplySettings(settings, m);
     if (opt.endIteration) m.EndItOption = *opt.endIteration;
     m.NearestLimit = opt.nearestLimit;
     m.ExZeroW = opt.excludeZeroWeight;

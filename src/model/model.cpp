@@ -85,4 +85,58 @@ void AtomRecordClear(Model& m)
     ClearSites(m.AA, m.AAlength);
 }
 
+Settings SettingsOf(const Model& m)
+{
+    Settings s;
+    s.coordinationThreshold = m.ThresOption;
+    s.maxCoordinationRadius = m.MaxR;
+    s.hydrogenCoordinationRadius = m.MaxH;
+    s.limitToNearestCentralAtom = m.NearestLimit;
+    s.excludeZeroWeightBonds = m.ExZeroW;
+    s.chardiMethod = m.ChardiIT;
+    s.iterationStop = m.EndItOption;
+    s.maxDeltaDifference = m.Threshold;
+    s.mapdImprovement = m.MAPDImprovement;
+    s.strictBondValenceParameters = m.StrictBVParameters;
+    s.minDihedralAngle = m.MinDih;
+    s.maxSplitDistance = m.MaxSDist;
+    s.sections.bondAngles = m.CalcBonDAngles;
+    s.sections.opposingBonds = m.CalcOppBonds;
+    s.sections.opposingBondsInSevenCoordination = m.OB67;
+    s.sections.dihedralAngles = m.CalcDihAngles;
+    s.sections.interligandDistances = m.CalcIntLigands;
+    s.sections.centralAtomDistances = m.CalcDistCentAtom;
+    s.sections.averages123_45 = m.Calc32Averages;
+    s.zoneAxis = m.ZoneChoice;
+    s.nonIteratedEcon = m.NonIt;
+    s.customZoneAxis = {m.CustomZone[1], m.CustomZone[2], m.CustomZone[3]};
+    return s;
+}
+
+void ApplySettings(const Settings& s, Model& m)
+{
+    m.ThresOption = s.coordinationThreshold;
+    m.MaxR = s.maxCoordinationRadius;
+    m.MaxH = s.hydrogenCoordinationRadius;
+    m.NearestLimit = s.limitToNearestCentralAtom;
+    m.ExZeroW = s.excludeZeroWeightBonds;
+    m.ChardiIT = s.chardiMethod;
+    m.EndItOption = s.iterationStop;
+    m.Threshold = s.maxDeltaDifference;
+    m.MAPDImprovement = s.mapdImprovement;
+    m.StrictBVParameters = s.strictBondValenceParameters;
+    m.MinDih = s.minDihedralAngle;
+    m.MaxSDist = s.maxSplitDistance;
+    m.CalcBonDAngles = s.sections.bondAngles;
+    m.CalcOppBonds = s.sections.opposingBonds;
+    m.OB67 = s.sections.opposingBondsInSevenCoordination;
+    m.CalcDihAngles = s.sections.dihedralAngles;
+    m.CalcIntLigands = s.sections.interligandDistances;
+    m.CalcDistCentAtom = s.sections.centralAtomDistances;
+    m.Calc32Averages = s.sections.averages123_45;
+    m.ZoneChoice = s.zoneAxis;
+    m.NonIt = s.nonIteratedEcon;
+    m.CustomZone = {0, s.customZoneAxis[0], s.customZoneAxis[1], s.customZoneAxis[2]};
+}
+
 }  // namespace kavrin

@@ -13,6 +13,7 @@
 
 #include "model/atom_table.hpp"
 #include "model/seq.hpp"
+#include "model/settings.hpp"
 
 namespace kavrin {
 
@@ -33,22 +34,6 @@ enum class Side { Cation = 1, Anion = 2 };
 
 // The side across: the ligands of the centres of side s.
 constexpr Side Other(Side s) { return s == Side::Cation ? Side::Anion : Side::Cation; }
-
-// What bounds the coordination spheres: one global radius (MaxR, and MaxH
-// for pairs with a hydrogen cation), the longest bond of each cation-anion
-// pair (MaxBondLengths), or each centre's own radius (Nearest). The values
-// are the order of the choices in the settings dialog.
-enum class CoordinationThreshold { GlobalRadius = 0, BondTypeSpecific = 1, PolyhedronSpecific = 2 };
-
-// When the charge-distribution cycles of a heteroligand structure stop: the
-// largest subpolyhedron charge difference at most Threshold, both MAPD
-// values improved by less than MAPDImprovement, or after one cycle. The
-// values are the order of the choices in the settings dialog.
-enum class IterationStop { LargestChargeDifference = 0, MapdImprovement = 1, OneCycle = 2 };
-
-// How the zone axis of the opposing-bond "planes" is found: the best of
-// [1 0 0], [0 1 0] and [0 0 1], or the axis the user gave (CustomZone).
-enum class ZoneAxisChoice { Automatic = 0, Custom = 1 };
 
 // The zone axis an opposing-bonds run used: one of the Cartesian axes
 // [1 0 0], [0 1 0], [0 0 1], or CustomZone.
@@ -121,7 +106,6 @@ struct TAtoms {
     Seq<extended> deltaBVS;
     bool HasBVS = false;
     extended MAPDLig = 0;
-    std::string BondStringX, BondStringA;
 
     // Second coordination sphere
     int SecSphereCoor = 0;
@@ -241,8 +225,6 @@ struct Model {
     double DevBaurC = 0, DevBrownC = 0, DevBaurA = 0, DevBrownA = 0;
     double EV = 0, CDEV = 0;
     double timeelapsed1 = 0, timeelapsed2 = 0, timeelapsed3 = 0;
-    int maxlenbondAC = 0, maxlensymAC = 0, maxlenlabelAC = 0;
-    int maxlenbondAA = 0, maxlenlabelAA = 0, maxlensymAA = 0;
     // Pairs whose bond-valence parameters were not in the table under
     // their exact key, named with the fallback taken ("Ag1+ Br1- (any-valence
     // entry)"); and the summary last shown, so it is shown once a structure.
@@ -262,11 +244,6 @@ struct Model {
     // The warning on a poor fit of those numbers last shown, so it is shown
     // once a structure.
     std::string ShownAssignmentFit;
-
-    // Reports: the kind built last (1..8) and the iterations line of the
-    // header, set by the front end before a charge-distribution report.
-    int CurrentResults = 0;
-    std::string IterationMethod;
 
     // Where the bond-valence parameter file is found: a file the user named
     // wins; otherwise bvsparm.cif in the working directory; otherwise the
@@ -289,5 +266,9 @@ inline Side ShownSide(const Model& m) { return m.ShowCations ? Side::Cation : Si
 void InitializeRecords(Model& m);
 // Clears the site data of the asymmetric-unit records before a new file.
 void AtomRecordClear(Model& m);
+
+// The model's calculation settings as one value, and back.
+Settings SettingsOf(const Model& m);
+void ApplySettings(const Settings& settings, Model& m);
 
 }  // namespace kavrin

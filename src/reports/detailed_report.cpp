@@ -41,18 +41,21 @@ std::string Spaces(int n) { return std::string(Ix(n), ' '); }
 constexpr int FigureRoom = 8;
 std::string Figure(extended v) { return PadLeft(FittedNumText("0.000", v, FigureRoom), 9); }
 
-// The records of one array (asymmetric unit only) with their width maxima
-// from Getmaxlengths.
+// The records of one array (asymmetric unit only) with their marked
+// ligands and the widths of the columns that list them.
 struct Array {
     const Seq<TAtoms>& records;
     int n;
+    MarkedLigands ligands;
     int label, sym, bond;  // longest label, site population, marked string
 
+    Array(const Seq<TAtoms>& records, int n, bool central)
+        : records(records), n(n), ligands(MarkLigands(records, n, central)), label(ligands.longestLabel),
+          sym(ligands.longestSymbol), bond(ligands.longestMarked)
+    {
+    }
     const TAtoms& operator[](int i) const { return records[Ix(i)]; }
 };
-
-Array Cations(const Model& m) { return {m.AC, m.AClength, m.maxlenlabelAC, m.maxlensymAC, m.maxlenbondAC}; }
-Array Anions(const Model& m) { return {m.AA, m.AAlength, m.maxlenlabelAA, m.maxlensymAA, m.maxlenbondAA}; }
 
 // The two arrays as one report sees them: the central atoms of the
 // calculation and the atoms of the other array.
@@ -61,7 +64,11 @@ struct View {
     Array central, other;
 };
 
-View ViewOf(const Model& m, bool cc) { return {cc, cc ? Cations(m) : Anions(m), cc ? Anions(m) : Cations(m)}; }
+View ViewOf(const Model& m, bool cc)
+{
+    return {cc, Array(cc ? m.AC : m.AA, cc ? m.AClength : m.AAlength, true),
+            Array(cc ? m.AA : m.AC, cc ? m.AAlength : m.AClength, false)};
+}
 
 bool LeftOut(bool Omit, const TAtoms& a, int j) { return Omit && a.BW[Ix(j)] <= ZeroWeight; }
 
@@ -238,10 +245,11 @@ void DistributionBlock(const Model& m, const View& v, bool Omit, Messages& msg, 
 
 // Bond valences around the cations (cations true) or the anions: the
 // bond valence of every bond and their sum.
-void BondValenceBlock(const Model& m, bool cations, bool cc, std::vector<std::string>& SL)
+void BondValenceBlock(const View& v, bool cations, std::vector<std::string>& SL)
 {
-    const Array listed = cations ? Cations(m) : Anions(m);
-    const Array bonded = cations ? Anions(m) : Cations(m);
+    const bool cc = v.cc;
+    const Array& listed = cations == cc ? v.central : v.other;
+    const Array& bonded = cations == cc ? v.other : v.central;
     const int Wc = ColumnWidth(listed.label, 14);
     const int Wsc = ColumnWidth(listed.sym, 17);
     const int Wo = ColumnWidth(bonded.label, 8);
@@ -288,7 +296,7 @@ std::string MapdText(double mapd) { return "MAPD: " + NumText("0.00", mapd) + "%
 
 // The synopsis: one line per central atom and one per atom of the other array,
 // with the marked ligand strings, closed by the MAPD values and the GII.
-void SynopsisBlock(const Model& m, const View& v, int kind, std::vector<std::string>& SL)
+void SynopsisBlock(const Model& m, const View& v, std::vector<std::string>& SL)
 {
     const std::string bvsNA = v.cc ? " n/a " : "n/a ";
     SL.push_back(TitleSynopsis);
@@ -298,7 +306,7 @@ void SynopsisBlock(const Model& m, const View& v, int kind, std::vector<std::str
     const int Wb = ColumnWidth(v.central.bond, 15);
     int ci = Wc + Wsc + Wb + 45;
     const std::string R = Rule(ci + (v.cc ? 21 : 20));
-    SynopsisHeader(SL, R, v.cc ? Side::Cation : Side::Anion, kind);
+    SynopsisHeader(SL, R, v.cc ? Side::Cation : Side::Anion, ReportDepth::Detailed);
     SL.push_back("  " + PadRight(v.cc ? "Cation" : "Anion", Wc) + PadRight("Site population", Wsc) +
                  PadRight("Bonding atoms", Wb) +
                  (v.cc ? "CN    ECoN     EDEV     qX       QX       qX/QX    MAPDL     BVS"
@@ -306,7 +314,7 @@ void SynopsisBlock(const Model& m, const View& v, int kind, std::vector<std::str
     SL.push_back(SpaceLine);
     for (int i = 1; i <= v.central.n; ++i) {
         const TAtoms& a = v.central[i];
-        SL.push_back("  " + PadRight(a.Atomlabel, Wc) + PadRight(a.symbol, Wsc) + PadRight(a.BondStringX, Wb) +
+        SL.push_back("  " + PadRight(a.Atomlabel, Wc) + PadRight(a.symbol, Wsc) + PadRight(v.central.ligands.Of(i), Wb) +
                      PadLeft(Int(a.Coor), 2) + Figure(a.ECoN) + Figure(a.EDEV) + Figure(a.effcharge) +
                      PadLeft(FittedReceivedChargeText(a.QX, FigureRoom), 9) +
                      PadLeft(FittedChargeRatioText(a.effcharge, a.QX, FigureRoom), 9) + Figure(a.MAPDLig) +
@@ -330,7 +338,7 @@ void SynopsisBlock(const Model& m, const View& v, int kind, std::vector<std::str
     SL.push_back(SpaceLine);
     for (int i = 1; i <= v.other.n; ++i) {
         const TAtoms& a = v.other[i];
-        SL.push_back("  " + PadRight(a.Atomlabel, Wo) + PadRight(a.symbol, Wso) + PadRight(a.BondStringA, Wbo) +
+        SL.push_back("  " + PadRight(a.Atomlabel, Wo) + PadRight(a.symbol, Wso) + PadRight(v.other.ligands.Of(i), Wbo) +
                      PadLeft(FittedNumText("0.000", a.effcharge, 6), 6) +
                      PadLeft(FittedReceivedChargeText(a.QA, FigureRoom), 9) +
                      PadLeft(FittedChargeRatioText(a.effcharge, a.QA, FigureRoom), 9) +
@@ -344,41 +352,36 @@ void SynopsisBlock(const Model& m, const View& v, int kind, std::vector<std::str
     SL.push_back(R2);
 }
 
-std::vector<std::string> DetailedList(Model& m, bool cc, bool Omit, Messages& msg)
+std::vector<std::string> DetailedList(const Model& m, bool cc, bool Omit, Messages& msg)
 {
     std::vector<std::string> SL;
-    const int kind = cc ? DetailedCationCD : DetailedAnionCD;
-    m.CurrentResults = kind;
     Header(m, SL);
-    Getmaxlengths(m, cc ? Side::Cation : Side::Anion);
     const View v = ViewOf(m, cc);
 
     PolyhedraBlock(m, v, Omit, SL);
     ReceivedChargesBlock(v, SL);
     DistributionBlock(m, v, Omit, msg, SL);
     // The bond valences of the central atoms come first.
-    BondValenceBlock(m, cc, cc, SL);
-    BondValenceBlock(m, !cc, cc, SL);
-    SynopsisBlock(m, v, kind, SL);
+    BondValenceBlock(v, cc, SL);
+    BondValenceBlock(v, !cc, SL);
+    SynopsisBlock(m, v, SL);
     Footer(SL, cc ? m.timeelapsed1 : m.timeelapsed2);
     return SL;
 }
 
 }  // namespace
 
-std::vector<std::string> DetCatList(Model& m, bool Omit, Messages& msg) { return DetailedList(m, true, Omit, msg); }
+std::vector<std::string> DetCatList(const Model& m, bool Omit, Messages& msg) { return DetailedList(m, true, Omit, msg); }
 
-std::vector<std::string> DetAnList(Model& m, bool Omit, Messages& msg) { return DetailedList(m, false, Omit, msg); }
+std::vector<std::string> DetAnList(const Model& m, bool Omit, Messages& msg) { return DetailedList(m, false, Omit, msg); }
 
-std::vector<std::string> DetailedSectionTitles(int kind)
+std::vector<std::string> DetailedSectionTitles(Side side)
 {
-    if (kind == DetailedCationCD)
+    if (side == Side::Cation)
         return {TitlePolyhedra,           TitleCationChargesToAnions, TitleAroundCations,
                 TitleBondValencesCations, TitleBondValencesAnions,    TitleSynopsis};
-    if (kind == DetailedAnionCD)
-        return {TitlePolyhedra,          TitleAnionChargesToCations, TitleAroundAnions,
-                TitleBondValencesAnions, TitleBondValencesCations,   TitleSynopsis};
-    return {};
+    return {TitlePolyhedra,          TitleAnionChargesToCations, TitleAroundAnions,
+            TitleBondValencesAnions, TitleBondValencesCations,   TitleSynopsis};
 }
 
 }  // namespace kavrin

@@ -15,18 +15,18 @@
 
 namespace kavrin {
 
-// Cation-centred detailed report (report kind 1); sets CurrentResults.
+// Cation-centred detailed report.
 // Omit leaves the bonds of weight at most 0.001 out of the polyhedra and
 // the distribution around the cations (never the first line of an atom).
 // A ligand anion that received no charge is named through msg, once per
 // bond, and the report goes on.
-std::vector<std::string> DetCatList(Model& m, bool Omit, Messages& msg);
-// Anion-centred detailed report (report kind 3); sets CurrentResults.
-std::vector<std::string> DetAnList(Model& m, bool Omit, Messages& msg);
+std::vector<std::string> DetCatList(const Model& m, bool Omit, Messages& msg);
+// Anion-centred detailed report.
+std::vector<std::string> DetAnList(const Model& m, bool Omit, Messages& msg);
 
-// The block titles of a detailed report (kind 1 or 3) in report order, as
-// written in the report, where each stands exactly once; nothing for other
-// kinds. The main window offers them as sections of the shown text.
-std::vector<std::string> DetailedSectionTitles(int kind);
+// The block titles of a detailed report centred on side, in report order,
+// as written in the report, where each stands exactly once. The main window
+// offers them as sections of the shown text.
+std::vector<std::string> DetailedSectionTitles(Side side);
 
 }  // namespace kavrin

@@ -73,19 +73,15 @@ constexpr char SynopsisColumns[] =
     "CN   AV    AVsd     Xo      Yo      Zo      I       J       K       Δ    SRad    SVol    SAVsd"
     "  LEcc   VEcc   LSph   VSph     PVol     IPVol  PDist  ΔR(Ba) ΔR(Br)  EDEV   Ideal polyhedron type";
 
-std::vector<std::string> ShortBonds(Model& m, bool cc)
+std::vector<std::string> ShortBonds(const Model& m, bool cc)
 {
     std::vector<std::string> SL;
-    const int kind = cc ? SummaryCationGeom : SummaryAnionGeom;
-    m.CurrentResults = kind;
-    Getmaxlengths(m, cc ? Side::Cation : Side::Anion);
-
-    const int plab = ColumnWidth(cc ? m.maxlenlabelAC : m.maxlenlabelAA, 8);
+    const int plab = ColumnWidth(cc ? LongestLabel(m.AC, m.AClength) : LongestLabel(m.AA, m.AAlength), 8);
     const int ci = plab + 56;
     const std::string R = Rule(ci + 89);
     Header(m, SL);
     SL.push_back("  COORDINATION GEOMETRY");
-    BondsSynopsisHeader(SL, R, kind);
+    BondsSynopsisHeader(SL, R, ReportDepth::Summary);
     SL.push_back(PadRight(cc ? "  Cation" : "  Anion", plab) + SummaryColumns);
     SL.push_back(SpaceLine);
     const Centres centres = CentresOf(m, cc);
@@ -214,14 +210,13 @@ void Coordinations(const Model& m, const Centres& centres, std::vector<std::stri
 
 // The synopsis: the summary's table with the centroid and the central atom
 // to centroid vector added.
-void Synopsis(Model& m, bool cc, int kind, std::vector<std::string>& SL)
+void Synopsis(const Model& m, bool cc, std::vector<std::string>& SL)
 {
     SL.push_back("  SYNOPSIS ");
-    Getmaxlengths(m, cc ? Side::Cation : Side::Anion);
-    const int plab = ColumnWidth(cc ? m.maxlenlabelAC : m.maxlenlabelAA, 8);
+    const int plab = ColumnWidth(cc ? LongestLabel(m.AC, m.AClength) : LongestLabel(m.AA, m.AAlength), 8);
     const int ci = plab + 45;
     const std::string R = Rule(ci + 148);
-    BondsSynopsisHeader(SL, R, kind);
+    BondsSynopsisHeader(SL, R, ReportDepth::Detailed);
     SL.push_back("  " + PadRight(cc ? "Cation" : "Anion", plab) + SynopsisColumns);
     SL.push_back(SpaceLine);
     const Centres centres = CentresOf(m, cc);
@@ -230,14 +225,6 @@ void Synopsis(Model& m, bool cc, int kind, std::vector<std::string>& SL)
 }
 
 // ---- Optional sections of the detailed report -----------------------------
-
-// The longest label of the asymmetric unit of one array.
-int LongestLabel(const Seq<TAtoms>& records, int n)
-{
-    int longest = 0;
-    for (int i = 1; i <= n; ++i) longest = std::max(longest, CharCount(records[Ix(i)].Atomlabel));
-    return longest;
-}
 
 // Column widths shared by the bond-angle and interligand matrices. The row
 // label column follows the longest label of both arrays, the value columns
@@ -513,28 +500,26 @@ void OptionalSections(const Model& m, const Centres& centres, std::vector<std::s
     if (m.CalcDistCentAtom) NearestCentralAtoms(m, centres, SL);
 }
 
-std::vector<std::string> Bonds(Model& m, bool cc)
+std::vector<std::string> Bonds(const Model& m, bool cc)
 {
     std::vector<std::string> SL;
-    const int kind = cc ? DetailedCationGeom : DetailedAnionGeom;
-    m.CurrentResults = kind;
     Header(m, SL);
     const Centres centres = CentresOf(m, cc);
     Coordinations(m, centres, SL);
     OptionalSections(m, centres, SL);
-    Synopsis(m, cc, kind, SL);
+    Synopsis(m, cc, SL);
     Footer(SL, m.timeelapsed3);
     return SL;
 }
 
 }  // namespace
 
-std::vector<std::string> LoadShortCatBonds(Model& m) { return ShortBonds(m, true); }
+std::vector<std::string> LoadShortCatBonds(const Model& m) { return ShortBonds(m, true); }
 
-std::vector<std::string> LoadShortAnBonds(Model& m) { return ShortBonds(m, false); }
+std::vector<std::string> LoadShortAnBonds(const Model& m) { return ShortBonds(m, false); }
 
-std::vector<std::string> LoadCatBonds(Model& m) { return Bonds(m, true); }
+std::vector<std::string> LoadCatBonds(const Model& m) { return Bonds(m, true); }
 
-std::vector<std::string> LoadAnBonds(Model& m) { return Bonds(m, false); }
+std::vector<std::string> LoadAnBonds(const Model& m) { return Bonds(m, false); }
 
 }  // namespace kavrin

@@ -23,13 +23,13 @@
 
 namespace kavrin {
 
-// Cation-centred summary (report kind 6); sets CurrentResults.
-std::vector<std::string> LoadShortCatBonds(Model& m);
-// Anion-centred summary (report kind 8); sets CurrentResults.
-std::vector<std::string> LoadShortAnBonds(Model& m);
-// Cation-centred detailed report (report kind 5); sets CurrentResults.
-std::vector<std::string> LoadCatBonds(Model& m);
-// Anion-centred detailed report (report kind 7); sets CurrentResults.
-std::vector<std::string> LoadAnBonds(Model& m);
+// Cation-centred summary.
+std::vector<std::string> LoadShortCatBonds(const Model& m);
+// Anion-centred summary.
+std::vector<std::string> LoadShortAnBonds(const Model& m);
+// Cation-centred detailed report.
+std::vector<std::string> LoadCatBonds(const Model& m);
+// Anion-centred detailed report.
+std::vector<std::string> LoadAnBonds(const Model& m);
 
 }  // namespace kavrin

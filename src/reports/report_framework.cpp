@@ -195,7 +195,8 @@ void Header(const Model& m, std::vector<std::string>& SL)
         SL.push_back("  BVS-derived formula:       " + (m.NoBVS ? std::string("n/a") : m.BVSFormula));
         SL.push_back(SpaceLine);
         if (m.iterations != 0) {
-            SL.push_back(m.IterationMethod);
+            SL.push_back("  Iterations: " + std::to_string(m.iterations) +
+                         (m.ChardiIT ? " (CHARDI2015 method)" : " (Kavrin method)"));
             SL.push_back(SpaceLine);
         }
     }
@@ -212,10 +213,10 @@ void Footer(std::vector<std::string>& SL, double t)
     SL.push_back(SpaceLine);
 }
 
-void SynopsisHeader(std::vector<std::string>& SL, const std::string& dashed, Side side, int kind)
+void SynopsisHeader(std::vector<std::string>& SL, const std::string& dashed, Side side, ReportDepth depth)
 {
     SL.push_back("  " + dashed);
-    if (kind == DetailedCationCD || kind == DetailedAnionCD) SL.push_back("  Charge contributions: ()<0.1; []<0.01");
+    if (depth == ReportDepth::Detailed) SL.push_back("  Charge contributions: ()<0.1; []<0.01");
     SL.push_back("  CN       - Coordination number");
     SL.push_back("  ECoN     - Effective coordination number");
     // CNR is the number of bonds that carry weight (above 0.001), which ECoN
@@ -241,13 +242,13 @@ void SynopsisHeader(std::vector<std::string>& SL, const std::string& dashed, Sid
     SL.push_back("  " + dashed + "  ");
 }
 
-void BondsSynopsisHeader(std::vector<std::string>& SL, const std::string& dashed, int kind)
+void BondsSynopsisHeader(std::vector<std::string>& SL, const std::string& dashed, ReportDepth depth)
 {
     SL.push_back("  " + dashed);
     SL.push_back("  CN         - Coordination number");
     SL.push_back("  AV         - Average distance");
     SL.push_back("  AVsd       - Standard deviation of distances");
-    if (kind == DetailedCationGeom || kind == DetailedAnionGeom) {
+    if (depth == ReportDepth::Detailed) {
         SL.push_back("  Xo,Yo,Zo   - Coordinates of centroid");
         SL.push_back("  I,J,K      - Components of vector between central atom and centroid");
     }
@@ -270,7 +271,7 @@ namespace {
 // Marks every ligand by the size of its charge contribution: plain from 0.1
 // on, (round brackets) from 0.01 on, [square brackets] below; the limits are
 // compared in extended precision, so a contribution read back as 0.1 is plain.
-std::string MarkedLigands(const TAtoms& atom, bool centred)
+std::string MarkedLigandText(const TAtoms& atom, bool centred)
 {
     std::string S;
     for (int j = 1; j <= atom.Coor; ++j) {
@@ -288,37 +289,27 @@ std::string MarkedLigands(const TAtoms& atom, bool centred)
     return S;
 }
 
-void MarkSide(Seq<TAtoms>& records, int length, bool centred, int& maxlensym, int& maxlenbond, int& maxlenlabel)
-{
-    maxlensym = maxlenbond = maxlenlabel = 0;
-    for (int i = 1; i <= length; ++i) {
-        TAtoms& atom = records[static_cast<std::size_t>(i)];
-        std::string S = MarkedLigands(atom, centred);
-        maxlensym = std::max(maxlensym, CharCount(atom.symbol));
-        maxlenbond = std::max(maxlenbond, CharCount(S));
-        maxlenlabel = std::max(maxlenlabel, CharCount(atom.Atomlabel));
-        (centred ? atom.BondStringX : atom.BondStringA) = std::move(S);
-    }
-}
-
 }  // namespace
 
-void Getmaxlengths(Model& m, Side side)
+int LongestLabel(const Seq<TAtoms>& records, int length)
 {
-    if (side == Side::Cation) {
-        MarkSide(m.AC, m.AClength, true, m.maxlensymAC, m.maxlenbondAC, m.maxlenlabelAC);
-        MarkSide(m.AA, m.AAlength, false, m.maxlensymAA, m.maxlenbondAA, m.maxlenlabelAA);
-    } else {
-        MarkSide(m.AA, m.AAlength, true, m.maxlensymAA, m.maxlenbondAA, m.maxlenlabelAA);
-        MarkSide(m.AC, m.AClength, false, m.maxlensymAC, m.maxlenbondAC, m.maxlenlabelAC);
-    }
+    int longest = 0;
+    for (int i = 1; i <= length; ++i) longest = std::max(longest, CharCount(records[static_cast<std::size_t>(i)].Atomlabel));
+    return longest;
 }
 
-void SetIterationMethod(Model& m)
+MarkedLigands MarkLigands(const Seq<TAtoms>& records, int length, bool central)
 {
-    if (m.iterations == 0) return;
-    m.IterationMethod = "  Iterations: " + std::to_string(m.iterations) +
-                        (m.ChardiIT ? " (CHARDI2015 method)" : " (Kavrin method)");
+    MarkedLigands result;
+    for (int i = 1; i <= length; ++i) {
+        const TAtoms& atom = records[static_cast<std::size_t>(i)];
+        std::string S = MarkedLigandText(atom, central);
+        result.longestSymbol = std::max(result.longestSymbol, CharCount(atom.symbol));
+        result.longestMarked = std::max(result.longestMarked, CharCount(S));
+        result.longestLabel = std::max(result.longestLabel, CharCount(atom.Atomlabel));
+        result.marked.push_back(std::move(S));
+    }
+    return result;
 }
 
 }  // namespace kavrin

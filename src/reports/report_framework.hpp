@@ -11,18 +11,9 @@
 #include <vector>
 
 #include "model/model.hpp"
+#include "reports/report_kind.hpp"
 
 namespace kavrin {
-
-// Report kinds, as kept in Model::CurrentResults.
-inline constexpr int DetailedCationCD = 1;     // DetCatList
-inline constexpr int SummaryCationCD = 2;      // ShortCatList
-inline constexpr int DetailedAnionCD = 3;      // DetAnList
-inline constexpr int SummaryAnionCD = 4;       // ShortAnList
-inline constexpr int DetailedCationGeom = 5;   // LoadCatBonds
-inline constexpr int SummaryCationGeom = 6;    // LoadShortCatBonds
-inline constexpr int DetailedAnionGeom = 7;    // LoadAnBonds
-inline constexpr int SummaryAnionGeom = 8;     // LoadShortAnBonds
 
 // Lines that look empty but are kept apart.
 inline constexpr char SpaceLine[] = " ";
@@ -85,22 +76,26 @@ void Header(const Model& m, std::vector<std::string>& SL);
 // Appends the elapsed-time line (t in seconds) and a space line.
 void Footer(std::vector<std::string>& SL, double t);
 // Legend of a charge-distribution synopsis; side is the side of the central
-// atoms of the report. kind is the report being built: the
-// charge-contribution note is written only in the detailed
-// charge-distribution reports (1 and 3).
-void SynopsisHeader(std::vector<std::string>& SL, const std::string& dashed, Side side, int kind);
+// atoms of the report. The charge-contribution note is written only in the
+// detailed reports, whose synopsis marks the ligands.
+void SynopsisHeader(std::vector<std::string>& SL, const std::string& dashed, Side side, ReportDepth depth);
 // Legend of a geometry synopsis; the centroid lines only in the detailed
-// geometry reports (5 and 7).
-void BondsSynopsisHeader(std::vector<std::string>& SL, const std::string& dashed, int kind);
+// report.
+void BondsSynopsisHeader(std::vector<std::string>& SL, const std::string& dashed, ReportDepth depth);
 
-// Computes the marked ligand strings (BondStringX of the centred side,
-// BondStringA of the ligand side) and the six width maxima of the
-// asymmetric-unit records; side is the side of the central atoms. Both
-// sides are processed on every call.
-void Getmaxlengths(Model& m, Side side);
+// The longest label (in characters) of the asymmetric-unit records.
+int LongestLabel(const Seq<TAtoms>& records, int length);
 
-// Sets the iterations line of the header before a charge-distribution
-// report; with 0 iterations the earlier text stays.
-void SetIterationMethod(Model& m);
+// The bonding atoms of each asymmetric-unit record, marked by the size of
+// their charge contribution, and the widths of the synopsis columns.
+struct MarkedLigands {
+    std::vector<std::string> marked;  // record i at i - 1
+    int longestLabel = 0, longestSymbol = 0, longestMarked = 0;
+
+    const std::string& Of(int record) const { return marked[static_cast<std::size_t>(record - 1)]; }
+};
+// central: the records are the report's central atoms, marked by the
+// charges they hand out (deltaQx); else by the charges they receive (deltaQa).
+MarkedLigands MarkLigands(const Seq<TAtoms>& records, int length, bool central);
 
 }  // namespace kavrin

@@ -27,17 +27,14 @@ std::string MapdText(double mapd) { return "MAPD: " + NumText("0.00", mapd) + "%
 
 }  // namespace
 
-std::vector<std::string> ShortCatList(Model& m)
+std::vector<std::string> ShortCatList(const Model& m)
 {
     std::vector<std::string> SL;
-    m.CurrentResults = SummaryCationCD;
-    Getmaxlengths(m, Side::Cation);
-
-    int plabAC = ColumnWidth(m.maxlenlabelAC, 8);
+    int plabAC = ColumnWidth(LongestLabel(m.AC, m.AClength), 8);
     int ci = plabAC + 56;
     const std::string R1 = Rule(ci + 10);
     Header(m, SL);
-    SynopsisHeader(SL, R1, Side::Cation, SummaryCationCD);
+    SynopsisHeader(SL, R1, Side::Cation, ReportDepth::Summary);
     SL.push_back(PadRight("  Cation", plabAC) + "  CN    ECoN     EDEV      qX       QX      qX/QX    MAPDL     BVS");
     SL.push_back(SpaceLine);
     for (int i = 1; i <= m.AClength; ++i) SL.push_back(CentralLine(m.AC[static_cast<std::size_t>(i)], plabAC));
@@ -45,7 +42,7 @@ std::vector<std::string> ShortCatList(Model& m)
     SL.push_back(PadLeft(MapdText(m.DevQXCC), ci - 16) + PadLeft(BVSMapdText(m, m.devBVSC), 27));
     SL.push_back(SpaceLine);
 
-    int plabAA = ColumnWidth(m.maxlenlabelAA, 7);
+    int plabAA = ColumnWidth(LongestLabel(m.AA, m.AAlength), 7);
     ci = plabAA + 37;
     const std::string R2 = Rule(ci - 3);
     SL.push_back("  " + R2);
@@ -68,17 +65,14 @@ std::vector<std::string> ShortCatList(Model& m)
     return SL;
 }
 
-std::vector<std::string> ShortAnList(Model& m)
+std::vector<std::string> ShortAnList(const Model& m)
 {
     std::vector<std::string> SL;
-    m.CurrentResults = SummaryAnionCD;
-    Getmaxlengths(m, Side::Anion);
-
-    int plabAA = ColumnWidth(m.maxlenlabelAA, 8);
+    int plabAA = ColumnWidth(LongestLabel(m.AA, m.AAlength), 8);
     int ci = plabAA + 56;
     const std::string R1 = Rule(ci + 10);
     Header(m, SL);
-    SynopsisHeader(SL, R1, Side::Anion, SummaryAnionCD);
+    SynopsisHeader(SL, R1, Side::Anion, ReportDepth::Summary);
     SL.push_back(PadRight("  Anion", plabAA) + "  CN    ECoN     EDEV     qA        QA      qA/QA    MAPDL     BVS");
     SL.push_back(SpaceLine);
     // The central anions' received charge is held in QX here too.
@@ -87,7 +81,7 @@ std::vector<std::string> ShortAnList(Model& m)
     SL.push_back(PadLeft(MapdText(m.DevQAAC), ci - 16) + PadLeft(BVSMapdText(m, m.devBVSA), 27));
     SL.push_back(SpaceLine);
 
-    int plabAC = ColumnWidth(m.maxlenlabelAC, 7);
+    int plabAC = ColumnWidth(LongestLabel(m.AC, m.AClength), 7);
     ci = plabAC + 37;
     const std::string R2 = Rule(ci - 1);
     SL.push_back("  " + R2);

@@ -10,9 +10,9 @@
 
 namespace kavrin {
 
-// Cation-centred summary (report kind 2); sets CurrentResults.
-std::vector<std::string> ShortCatList(Model& m);
-// Anion-centred summary (report kind 4); sets CurrentResults.
-std::vector<std::string> ShortAnList(Model& m);
+// Cation-centred summary.
+std::vector<std::string> ShortCatList(const Model& m);
+// Anion-centred summary.
+std::vector<std::string> ShortAnList(const Model& m);
 
 }  // namespace kavrin

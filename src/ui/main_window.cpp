@@ -807,6 +807,7 @@ bool MainWindow::OpenStructure(const QString& path)
 
 void MainWindow::ClearForNewStructure()
 {
+    shownReport_.reset();
     SectionCombo->setEnabled(false);
     SectionCombo->clear();
     SectionComboLabel->setEnabled(false);
@@ -978,7 +979,7 @@ void MainWindow::RunCalculation()
     // Without usable coordination the reason has been shown and the
     // buttons stay as they were.
     if (!Calculate(m, msg_)) return;
-    const int kind = ResultKind(m.ShowCations, false, DetailedResults->isChecked());
+    const ReportKind kind = ResultKind(m.ShowCations, false, DetailedResults->isChecked());
     LoadResults(kind);
     ListResults(kind);
     m.Calculated = true;
@@ -991,16 +992,16 @@ void MainWindow::RunCalculation()
     pictures_->Refresh();
 }
 
-void MainWindow::LoadResults(int kind)
+void MainWindow::LoadResults(ReportKind kind)
 {
-    Model& m = *model_;
+    const Model& m = *model_;
     report_ = BuildReport(m, kind, !OmitCheckBox->isChecked(), msg_);
     if (!AutosaveCheck->isChecked()) SaveAsButton->setEnabled(true);
 }
 
-void MainWindow::ListResults(int kind)
+void MainWindow::ListResults(ReportKind kind)
 {
-    Model& m = *model_;
+    const Model& m = *model_;
     const std::vector<std::string> lines = std::move(report_);
     report_.clear();
     std::string text;
@@ -1009,14 +1010,14 @@ void MainWindow::ListResults(int kind)
         text += lines[i];
     }
     Memo1->setPlainText(Q(text));
-    m.CurrentResults = kind;
+    shownReport_ = kind;
 
     if (AutosaveCheck->isChecked()) {
         // A file that cannot be written is reported; the report stays shown.
         RunCommand([&] { WriteLinesFile(m.OutPath + m.Title + AutosaveSuffix(kind), PaneLines()); });
     }
 
-    if (IsDetailedKind(kind)) {
+    if (kind.Detailed()) {
         SectionCombo->clear();
         for (const std::string& item : SectionItems(m, kind)) SectionCombo->addItem(Q(item));
         SectionCombo->setEnabled(true);
@@ -1028,7 +1029,7 @@ void MainWindow::ListResults(int kind)
         SectionCombo->setCurrentIndex(-1);
     }
 
-    if (kind == DetailedCationCD || kind == DetailedAnionCD) {
+    if (kind.Detailed() && kind.topic == ReportTopic::ChargeDistribution) {
         if (m.ExZeroW) {
             OmitCheckBox->setChecked(false);
             OmitCheckBox->setEnabled(false);
@@ -1048,7 +1049,7 @@ void MainWindow::DetailedResultsClick()
     RunCommand([&] {
         if (m.Calculated) {
             BusyCursor busy;
-            const int kind = ResultKind(m.ShowCations, m.ShowingPolGeom, detailed);
+            const ReportKind kind = ResultKind(m.ShowCations, m.ShowingPolGeom, detailed);
             LoadResults(kind);
             ListResults(kind);
         }
@@ -1061,12 +1062,12 @@ void MainWindow::DetailedResultsClick()
 
 void MainWindow::OmitClick()
 {
-    Model& m = *model_;
-    if (!m.Calculated) return;
+    const Model& m = *model_;
+    if (!m.Calculated || !shownReport_) return;
     RunCommand([&] {
         BusyCursor busy;
-        LoadResults(m.CurrentResults);
-        ListResults(m.CurrentResults);
+        LoadResults(*shownReport_);
+        ListResults(*shownReport_);
     });
 }
 
@@ -1119,7 +1120,7 @@ void MainWindow::PolGeomClick()
             ShowXCenteredButton->setEnabled(true);
             return;
         }
-        const int kind = ResultKind(m.ShowCations, true, detailed);
+        const ReportKind kind = ResultKind(m.ShowCations, true, detailed);
         LoadResults(kind);
         ListResults(kind);
         pictures_->Refresh();
@@ -1139,7 +1140,7 @@ void MainWindow::TableRowChosen(int row)
 
 void MainWindow::ReportCaretMoved()
 {
-    if (!IsDetailedKind(model_->CurrentResults)) return;
+    if (!shownReport_ || !shownReport_->Detailed()) return;
     // A block of a detailed report begins with its atom's label at the
     // second column; the lines under it are indented further.
     constexpr int LinesSearched = 300;
@@ -1286,7 +1287,8 @@ void MainWindow::AboutClick()
 void MainWindow::SaveAsClick()
 {
     const Model& m = *model_;
-    const int kind = m.CurrentResults;
+    if (!shownReport_) return;
+    const ReportKind kind = *shownReport_;
     const SaveFilters filters = SaveAsFilters(kind);
     QStringList entries;
     for (const std::string& e : filters.entries) entries << Q(e);
@@ -1297,7 +1299,7 @@ void MainWindow::SaveAsClick()
     RunCommand([&] {
         BusyCursor busy;
         const char sep = UserCsvSeparator();
-        const Side side = kind == SummaryCationCD || kind == SummaryCationGeom ? Side::Cation : Side::Anion;
+        const Side side = kind.side;
         switch (SaveAsTarget(kind, answer.entry)) {
             case SaveTarget::ShownText:
                 WriteLinesFile(file, PaneLines());

@@ -24,6 +24,7 @@
 #include "input/cif_reader.hpp"
 #include "model/messages.hpp"
 #include "model/model.hpp"
+#include "reports/report_kind.hpp"
 #include "ui/dialogs.hpp"
 
 class QAction;
@@ -70,6 +71,7 @@ public:
 
     // The structure model the window works on.
     Model& Structure() { return *model_; }
+    std::optional<ReportKind> ShownReport() const { return shownReport_; }
 
     // The lines of the text pane.
     std::vector<std::string> PaneLines() const;
@@ -134,8 +136,8 @@ private:
     void RunCalculation();
     // Builds the report of a kind, then shows it (with autosave, section
     // list and check boxes).
-    void LoadResults(int kind);
-    void ListResults(int kind);
+    void LoadResults(ReportKind kind);
+    void ListResults(ReportKind kind);
 
     void ShowCellTexts();
     void ClearTableView(int rows);
@@ -163,6 +165,7 @@ private:
 
     std::unique_ptr<Model> model_;
     std::vector<std::string> report_;  // built by LoadResults, taken by ListResults
+    std::optional<ReportKind> shownReport_;  // the report in the pane, once one is
     DesktopDialogs desktop_;
     Dialogs* dialogs_;
     WindowMessages msg_;

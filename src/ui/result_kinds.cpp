@@ -21,8 +21,8 @@ struct KindFiles {
     int preselected;
 };
 
-// Indexed by kind - 1. The save-as suffix of a summary names the CSV file,
-// the entry the save dialog preselects for it.
+// In the order of FilesOf. The save-as suffix of a summary names the CSV
+// file, the entry the save dialog preselects for it.
 constexpr std::array<KindFiles, 8> Files{{
     {"-CC-D.out", "-CC-D.out", "Kavrin detailed CD-BVS results (*.out)|*.out", 1},
     {"-CC-S.out", "-CC-S.csv", "Kavrin summary CD-BVS results (*.out)|*.out|CSV summary results (*.csv)|*.csv", 2},
@@ -39,9 +39,11 @@ constexpr std::array<KindFiles, 8> Files{{
      2},
 }};
 
-const KindFiles* FilesOf(int kind)
+const KindFiles& FilesOf(ReportKind kind)
 {
-    return kind >= 1 && kind <= 8 ? &Files[static_cast<std::size_t>(kind - 1)] : nullptr;
+    const std::size_t index = (kind.topic == ReportTopic::Geometry ? 4 : 0) + (kind.side == Side::Anion ? 2 : 0) +
+                              (kind.depth == ReportDepth::Summary ? 1 : 0);
+    return Files[index];
 }
 
 constexpr char ItemSynopsis[] = "  SYNOPSIS";
@@ -52,30 +54,15 @@ constexpr char ItemInterligand[] = "  INTERLIGAND DISTANCES";
 
 }  // namespace
 
-int ResultKind(bool cations, bool geometryView, bool detailed)
+ReportKind ResultKind(bool cations, bool geometryView, bool detailed)
 {
-    const int summary =
-        geometryView ? (cations ? SummaryCationGeom : SummaryAnionGeom) : (cations ? SummaryCationCD : SummaryAnionCD);
-    return detailed ? summary - 1 : summary;
+    return {cations ? Side::Cation : Side::Anion, geometryView ? ReportTopic::Geometry : ReportTopic::ChargeDistribution,
+            detailed ? ReportDepth::Detailed : ReportDepth::Summary};
 }
 
-bool IsDetailedKind(int kind)
-{
-    return kind == DetailedCationCD || kind == DetailedAnionCD || kind == DetailedCationGeom ||
-           kind == DetailedAnionGeom;
-}
+std::string AutosaveSuffix(ReportKind kind) { return FilesOf(kind).autosave; }
 
-std::string AutosaveSuffix(int kind)
-{
-    const KindFiles* f = FilesOf(kind);
-    return f ? f->autosave : "";
-}
-
-std::string SaveAsSuffix(int kind)
-{
-    const KindFiles* f = FilesOf(kind);
-    return f ? f->saveAs : "";
-}
+std::string SaveAsSuffix(ReportKind kind) { return FilesOf(kind).saveAs; }
 
 std::vector<std::string> FilterEntries(const std::string& filterList)
 {
@@ -95,78 +82,52 @@ std::vector<std::string> FilterEntries(const std::string& filterList)
     return names;
 }
 
-SaveFilters SaveAsFilters(int kind)
+SaveFilters SaveAsFilters(ReportKind kind)
 {
-    const KindFiles* f = FilesOf(kind);
-    if (!f) return {};
-    return {FilterEntries(f->filterList), f->preselected};
+    const KindFiles& f = FilesOf(kind);
+    return {FilterEntries(f.filterList), f.preselected};
 }
 
-SaveTarget SaveAsTarget(int kind, int entry)
+SaveTarget SaveAsTarget(ReportKind kind, int entry)
 {
     if (entry == 1) return SaveTarget::ShownText;
-    switch (kind) {
-        case SummaryCationCD:
-        case SummaryAnionCD:
-            return SaveTarget::SummaryCSV;
-        case DetailedCationGeom:
-            if (entry == 2) return SaveTarget::OppBondsCSV;
-            if (entry == 3) return SaveTarget::Averages123_45CSV;
-            return SaveTarget::ShownText;
-        case SummaryCationGeom:
-        case SummaryAnionGeom:
-            return SaveTarget::PolGeomCSV;
-        default:
-            return SaveTarget::ShownText;
+    if (kind.depth == ReportDepth::Summary)
+        return kind.topic == ReportTopic::Geometry ? SaveTarget::PolGeomCSV : SaveTarget::SummaryCSV;
+    // Only the cation-centred geometry report has files beside its text.
+    if (kind.topic == ReportTopic::Geometry && kind.side == Side::Cation) {
+        if (entry == 2) return SaveTarget::OppBondsCSV;
+        if (entry == 3) return SaveTarget::Averages123_45CSV;
     }
+    return SaveTarget::ShownText;
 }
 
-std::vector<std::string> BuildReport(Model& m, int kind, bool Omit, Messages& msg)
+std::vector<std::string> BuildReport(const Model& m, ReportKind kind, bool Omit, Messages& msg)
 {
-    SetIterationMethod(m);
-    switch (kind) {
-        case DetailedCationCD:
-            return DetCatList(m, Omit, msg);
-        case SummaryCationCD:
-            return ShortCatList(m);
-        case DetailedAnionCD:
-            return DetAnList(m, Omit, msg);
-        case SummaryAnionCD:
-            return ShortAnList(m);
-        case DetailedCationGeom:
-            return LoadCatBonds(m);
-        case SummaryCationGeom:
-            return LoadShortCatBonds(m);
-        case DetailedAnionGeom:
-            return LoadAnBonds(m);
-        case SummaryAnionGeom:
-            return LoadShortAnBonds(m);
-        default:
-            return {};
+    const bool cations = kind.side == Side::Cation;
+    if (kind.topic == ReportTopic::ChargeDistribution) {
+        if (kind.Detailed()) return cations ? DetCatList(m, Omit, msg) : DetAnList(m, Omit, msg);
+        return cations ? ShortCatList(m) : ShortAnList(m);
     }
+    if (kind.Detailed()) return cations ? LoadCatBonds(m) : LoadAnBonds(m);
+    return cations ? LoadShortCatBonds(m) : LoadShortAnBonds(m);
 }
 
-std::vector<std::string> SectionItems(const Model& m, int kind)
+std::vector<std::string> SectionItems(const Model& m, ReportKind kind)
 {
+    if (!kind.Detailed()) return {};
     // The charge-distribution reports list the titles they write.
-    if (kind == DetailedCationCD || kind == DetailedAnionCD) return DetailedSectionTitles(kind);
+    if (kind.topic == ReportTopic::ChargeDistribution) return DetailedSectionTitles(kind.side);
     std::vector<std::string> items;
-    if (kind == DetailedCationGeom) {
-        items.push_back(ItemCoordinations);
-        if (m.CalcBonDAngles) items.push_back(ItemBondAngles);
+    items.push_back(ItemCoordinations);
+    if (m.CalcBonDAngles) items.push_back(ItemBondAngles);
+    if (kind.side == Side::Cation) {
         if (m.CalcOppBonds) items.push_back("  OPPOSING BONDS (IN OCTAHEDRA AND CAPPED TRIGONAL PRISMS)");
         if (m.Calc32Averages) items.push_back("  123-45 BOND AVERAGES");
-        if (m.CalcDihAngles) items.push_back(ItemDihedralAngles);
-        if (m.CalcIntLigands) items.push_back(ItemInterligand);
-        if (m.CalcDistCentAtom) items.push_back("  DISTANCES TO THE NEAREST CENTRAL ATOMS");
-        items.push_back(ItemSynopsis);
-    } else if (kind == DetailedAnionGeom) {
-        items.push_back(ItemCoordinations);
-        if (m.CalcBonDAngles) items.push_back(ItemBondAngles);
-        if (m.CalcDihAngles) items.push_back(ItemDihedralAngles);
-        if (m.CalcIntLigands) items.push_back(ItemInterligand);
-        items.push_back(ItemSynopsis);
     }
+    if (m.CalcDihAngles) items.push_back(ItemDihedralAngles);
+    if (m.CalcIntLigands) items.push_back(ItemInterligand);
+    if (kind.side == Side::Cation && m.CalcDistCentAtom) items.push_back("  DISTANCES TO THE NEAREST CENTRAL ATOMS");
+    items.push_back(ItemSynopsis);
     return items;
 }
 

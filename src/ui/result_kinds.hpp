@@ -1,4 +1,4 @@
-// What the main window knows about the eight result kinds: which writer
+// What the main window knows about the eight report kinds: which writer
 // builds each report, the file suffixes for autosave and "Save as...", the
 // filter lists of the save dialog, the sections offered by "Go to section",
 // and the formatted view of the atom-site table.
@@ -12,19 +12,17 @@
 
 #include "model/messages.hpp"
 #include "model/model.hpp"
+#include "reports/report_kind.hpp"
 
 namespace kavrin::ui {
 
-// The kind shown for a side and view: 2 / 4 (charge distribution) or 6 / 8
-// (coordination geometry) for a summary, one less for a detailed report.
-int ResultKind(bool cations, bool geometryView, bool detailed);
-// Kinds 1, 3, 5 and 7 are detailed reports with sections.
-bool IsDetailedKind(int kind);
+// The report shown for a side and view.
+ReportKind ResultKind(bool cations, bool geometryView, bool detailed);
 
 // Suffix of the file written at once when "Autosave results" is checked.
-std::string AutosaveSuffix(int kind);
+std::string AutosaveSuffix(ReportKind kind);
 // Suffix of the default name the save dialog offers.
-std::string SaveAsSuffix(int kind);
+std::string SaveAsSuffix(ReportKind kind);
 
 // The filter list of the save dialog for a kind, as entries such as
 // "CSV summary results (*.csv)", and the entry (from 1) selected at first.
@@ -32,22 +30,22 @@ struct SaveFilters {
     std::vector<std::string> entries;
     int preselected = 1;
 };
-SaveFilters SaveAsFilters(int kind);
+SaveFilters SaveAsFilters(ReportKind kind);
 // Splits a filter list written as "name|pattern|name|pattern" into its
 // names (an empty name closes the list).
 std::vector<std::string> FilterEntries(const std::string& filterList);
 
 // What "Save as..." writes for an entry of a kind's filter list.
 enum class SaveTarget { ShownText, SummaryCSV, OppBondsCSV, Averages123_45CSV, PolGeomCSV };
-SaveTarget SaveAsTarget(int kind, int entry);
+SaveTarget SaveAsTarget(ReportKind kind, int entry);
 
-// Builds the report of a kind (LoadResults): sets the iterations line, then
-// runs the kind's writer. Omit leaves zero-weight bonds out of kinds 1 and 3.
-std::vector<std::string> BuildReport(Model& m, int kind, bool Omit, Messages& msg);
+// Builds the report of a kind (LoadResults) with the kind's writer. Omit
+// leaves zero-weight bonds out of the detailed charge-distribution reports.
+std::vector<std::string> BuildReport(const Model& m, ReportKind kind, bool Omit, Messages& msg);
 
 // The items of the section list for a kind (detailed kinds only; the
 // geometry sections follow the optional calculations of the settings).
-std::vector<std::string> SectionItems(const Model& m, int kind);
+std::vector<std::string> SectionItems(const Model& m, ReportKind kind);
 // The text searched for an item: the item from its seventh character on.
 std::string SectionSearchText(const std::string& item);
 // Index (from 0) of the first line containing text, or -1.

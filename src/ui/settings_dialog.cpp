@@ -579,70 +579,48 @@ void TBondsDialog::OKClick()
 bool TBondsDialog::CheckAndTakeOver()
 {
     Model& m = m_;
-    auto Refuse = [this](const std::string& text) {
-        ShowMessage(text);
-        return false;
-    };
-    // The radii, angle and distance are stored as they are read, before
-    // their ranges are checked.
-    auto readInto = [&](Setting setting, const QLineEdit* edit, double& target) {
-        const SettingCheck check = CheckSetting(setting, S(edit->text()));
-        if (check.value) target = static_cast<double>(*check.value);
-        return check.refusal;
-    };
-    auto check = [](Setting setting, const QLineEdit* edit) { return CheckSetting(setting, S(edit->text())).refusal; };
-
-    if (auto refusal = readInto(Setting::MaxCoordinationRadius, MaxGlobalEdit, m.MaxR)) return Refuse(*refusal);
-    if (auto refusal = readInto(Setting::HydrogenCoordinationRadius, HydrogenRadiusEdit, m.MaxH))
-        return Refuse(*refusal);
+    TypedSettings typed;
+    typed.maxCoordinationRadius = S(MaxGlobalEdit->text());
+    typed.hydrogenCoordinationRadius = S(HydrogenRadiusEdit->text());
     for (int i = 1; i <= m.BondTypesNr; ++i) {
         const QTableWidgetItem* type = BTGrid->item(i - 1, 0);
-        const SettingCheck length =
-            CheckSetting(Setting::BondLength, S(BondLengthCell(i)), type ? S(type->text()) : std::string());
-        if (length.refusal) return Refuse(*length.refusal);
+        typed.bondLengths.emplace_back(type ? S(type->text()) : std::string(), S(BondLengthCell(i)));
     }
-    if (auto refusal = readInto(Setting::MinDihedralAngle, MinDihEdit, m.MinDih)) return Refuse(*refusal);
-    if (auto refusal = readInto(Setting::MaxSplitDistance, MaxSplitDistEdit, m.MaxSDist)) return Refuse(*refusal);
-    if (HeteroThresholdEdit->isEnabledTo(this))
-        if (auto refusal = check(Setting::MaxDeltaDifference, HeteroThresholdEdit)) return Refuse(*refusal);
-    if (MAPDImprovEdit->isEnabledTo(this))
-        if (auto refusal = check(Setting::MapdImprovement, MAPDImprovEdit)) return Refuse(*refusal);
+    typed.minDihedralAngle = S(MinDihEdit->text());
+    typed.maxSplitDistance = S(MaxSplitDistEdit->text());
+    // A limit is read only for the stop rule that uses it.
+    if (HeteroThresholdEdit->isEnabledTo(this)) typed.maxDeltaDifference = S(HeteroThresholdEdit->text());
+    if (MAPDImprovEdit->isEnabledTo(this)) typed.mapdImprovement = S(MAPDImprovEdit->text());
+    const bool customZone = zoneGroup_->checkedId() == IdOf(ZoneAxisChoice::Custom);
+    if (customZone) typed.customZoneAxis = {S(ZoneuEdit->text()), S(ZonevEdit->text()), S(ZoneWEdit->text())};
+
+    Settings settings = SettingsOf(m);
+    const std::optional<std::string> refusal = TakeTypedSettings(typed, settings);
+    // The numbers read so far stay, also when one is refused.
+    ApplySettings(settings, m);
+    if (refusal) {
+        ShowMessage(*refusal);
+        return false;
+    }
 
     // Taken over.
-    m.ThresOption = ThresholdOption();
-    m.MaxR = static_cast<double>(xStrToFloat(S(MaxGlobalEdit->text())));
-    m.MaxH = static_cast<double>(xStrToFloat(S(HydrogenRadiusEdit->text())));
-    if (m.ThresOption == CoordinationThreshold::BondTypeSpecific ||
-        m.ThresOption == CoordinationThreshold::PolyhedronSpecific)
+    settings.coordinationThreshold = ThresholdOption();
+    if (settings.coordinationThreshold == CoordinationThreshold::BondTypeSpecific ||
+        settings.coordinationThreshold == CoordinationThreshold::PolyhedronSpecific)
         for (int i = 1; i <= m.BondTypesNr; ++i)
             m.MaxBondLengths[i][3] = FF("0.0000", xStrToFloat(S(BondLengthCell(i))));
-
-    m.EndItOption = EndIterationOption();
-    if (m.EndItOption == IterationStop::LargestChargeDifference)
-        m.Threshold = static_cast<double>(xStrToFloat(S(HeteroThresholdEdit->text())));
-    if (m.EndItOption == IterationStop::MapdImprovement)
-        m.MAPDImprovement = static_cast<double>(xStrToFloat(S(MAPDImprovEdit->text())));
-
-    m.NearestLimit = NearestCheckBox->isChecked();
-    m.ExZeroW = ExcludeCheckBox->isChecked();
-    m.NonIt = !IteratedECONCheckBox->isChecked();
-    m.ChardiIT = ChardiCheckBox->isChecked();
-    m.StrictBVParameters = StrictBVCheckBox->isChecked();
-    m.CalcBonDAngles = BondAnglesCB->isChecked();
-    m.CalcOppBonds = OpposingBondsCB->isChecked();
-    m.CalcDihAngles = DihedralAnglesCB->isChecked();
-    m.CalcIntLigands = InterligandDistancesCB->isChecked();
-    m.CalcDistCentAtom = DistanceCentralAtomsCB->isChecked();
-    m.Calc32Averages = Averages32CB->isChecked();
-    m.OB67 = OB67CheckBox->isChecked();
-    m.ZoneChoice = zoneGroup_->checkedId() == IdOf(ZoneAxisChoice::Automatic) ? ZoneAxisChoice::Automatic
-                                                                               : ZoneAxisChoice::Custom;
-
-    if (m.ZoneChoice == ZoneAxisChoice::Custom) {
-        const ZoneAxisCheck zone = CheckZoneAxis({S(ZoneuEdit->text()), S(ZonevEdit->text()), S(ZoneWEdit->text())});
-        if (zone.refusal) return Refuse(*zone.refusal);
-        m.CustomZone = {0, zone.uvw[0], zone.uvw[1], zone.uvw[2]};
-    }
+    settings.iterationStop = EndIterationOption();
+    settings.limitToNearestCentralAtom = NearestCheckBox->isChecked();
+    settings.excludeZeroWeightBonds = ExcludeCheckBox->isChecked();
+    settings.nonIteratedEcon = !IteratedECONCheckBox->isChecked();
+    settings.chardiMethod = ChardiCheckBox->isChecked();
+    settings.strictBondValenceParameters = StrictBVCheckBox->isChecked();
+    settings.sections = {BondAnglesCB->isChecked(),           OpposingBondsCB->isChecked(),
+                         OB67CheckBox->isChecked(),           DihedralAnglesCB->isChecked(),
+                         InterligandDistancesCB->isChecked(), DistanceCentralAtomsCB->isChecked(),
+                         Averages32CB->isChecked()};
+    settings.zoneAxis = customZone ? ZoneAxisChoice::Custom : ZoneAxisChoice::Automatic;
+    ApplySettings(settings, m);
     return true;
 }
 

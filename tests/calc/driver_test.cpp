@@ -23,9 +23,8 @@ std::vector<std::string> Stable(std::vector<std::string> lines)
     return lines;
 }
 
-std::vector<std::string> Summary(Model& m)
+std::vector<std::string> Summary(const Model& m)
 {
-    SetIterationMethod(m);
     return Stable(m.ShowCations ? ShortCatList(m) : ShortAnList(m));
 }
 

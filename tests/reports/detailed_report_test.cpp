@@ -458,9 +458,9 @@ std::vector<std::string> ExpectedDetAnList()
     return Join({SampleHeader(), A, B, C, ExpectedBondValencesAnions(), ExpectedBondValencesCations(false), F});
 }
 
-std::vector<std::string> Build(Model& m, int kind, bool Omit, Messages& msg)
+std::vector<std::string> Build(const Model& m, Side kind, bool Omit, Messages& msg)
 {
-    return kind == DetailedCationCD ? DetCatList(m, Omit, msg) : DetAnList(m, Omit, msg);
+    return kind == Side::Cation ? DetCatList(m, Omit, msg) : DetAnList(m, Omit, msg);
 }
 
 TEST(DetailedReport, CationCentredGolden)
@@ -468,7 +468,6 @@ TEST(DetailedReport, CationCentredGolden)
     Model m = DetailedModel();
     RecordedMessages msg;
     EXPECT_LINES(DetCatList(m, false, msg), ExpectedDetCatList());
-    EXPECT_EQ(m.CurrentResults, 1);
     // The bond to the anion without received charge is named once.
     EXPECT_EQ(msg.shown, std::vector<std::string>{"No QA at AA[2] Fe1 F12345"});
 }
@@ -478,7 +477,6 @@ TEST(DetailedReport, AnionCentredGolden)
     Model m = DetailedModel();
     RecordedMessages msg;
     EXPECT_LINES(DetAnList(m, false, msg), ExpectedDetAnList());
-    EXPECT_EQ(m.CurrentResults, 3);
     // A cation without received charge gives "n/a" but no message.
     EXPECT_TRUE(msg.shown.empty());
 }
@@ -487,11 +485,11 @@ TEST(DetailedReport, AnionCentredGolden)
 // in the subpolyhedron lines and in the closing average of a polyhedron.
 TEST(DetailedReport, NonIteratedAveragesArePlain)
 {
-    for (int kind : {DetailedCationCD, DetailedAnionCD}) {
-        SCOPED_TRACE(kind);
+    for (Side kind : {Side::Cation, Side::Anion}) {
+        SCOPED_TRACE(kind == Side::Cation ? "cations centred" : "anions centred");
         Model m = DetailedModel();
         m.NonIt = true;
-        auto expected = kind == DetailedCationCD ? ExpectedDetCatList() : ExpectedDetAnList();
+        auto expected = kind == Side::Cation ? ExpectedDetCatList() : ExpectedDetAnList();
         int replaced = 0;
         for (auto& line : expected)
             if (auto p = line.find("wRav"); p != std::string::npos) {
@@ -509,22 +507,22 @@ TEST(DetailedReport, NonIteratedAveragesArePlain)
 TEST(DetailedReport, NoBVSSynopsisTexts)
 {
     struct Case {
-        int kind;
+        Side kind;
         std::vector<std::pair<std::string, std::string>> changes;
     };
     const std::vector<Case> cases = {
-        {DetailedCationCD,
+        {Side::Cation,
          {{Spaces(72) + "MAPD: 1.23%" + Spaces(22) + "2.35%", Spaces(72) + "MAPD: 1.23%" + Spaces(22) + " n/a "},
           {Spaces(48) + "MAPD: 0.50%" + Spaces(12) + "10.00%", Spaces(48) + "MAPD: 0.50%" + Spaces(13) + " n/a "}}},
-        {DetailedAnionCD,
+        {Side::Anion,
          {{Spaces(69) + "MAPD: 3.21%" + Spaces(21) + "10.00%", Spaces(69) + "MAPD: 3.21%" + Spaces(23) + "n/a "},
           {Spaces(48) + "MAPD: 4.57%" + Spaces(13) + "2.35%", Spaces(48) + "MAPD: 4.57%" + Spaces(14) + "n/a "}}},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.kind);
+        SCOPED_TRACE(c.kind == Side::Cation ? "cations centred" : "anions centred");
         Model m = DetailedModel();
         m.NoBVS = true;
-        auto expected = c.kind == DetailedCationCD ? ExpectedDetCatList() : ExpectedDetAnList();
+        auto expected = c.kind == Side::Cation ? ExpectedDetCatList() : ExpectedDetAnList();
         ReplaceLine(expected, "  BVS-derived formula:       Fe3.046O2", "  BVS-derived formula:       n/a");
         for (const auto& [from, to] : c.changes) ReplaceLine(expected, from, to);
         ReplaceLine(expected, Spaces(46) + "Global Instability Index: 0.12 v.u.",
@@ -543,24 +541,24 @@ TEST(DetailedReport, OmitLeavesOutLightBondsOfPolyhedraAndDistributionOnly)
     const std::string I = Spaces(48);
     struct Case {
         std::string name;
-        int kind;
+        Side kind;
         void (*change)(Model&);
         std::vector<std::string> omitted;
         std::size_t messages;
     };
     const std::vector<Case> cases = {
-        {"weight exactly 0.001", DetailedCationCD, [](Model&) {},
+        {"weight exactly 0.001", Side::Cation, [](Model&) {},
          {I + "O1" + Spaces(7) + "-2.000     2.0500" + Spaces(9) + "0.0010",
           Spaces(22) + "O1      O" + Spaces(16) + "-2.000  2   0.0015   0.8000  -0.0020"},
          1},
-        {"weight just above 0.001", DetailedCationCD, [](Model& m) { m.AC[1].BW[2] = 0.0011L; }, {}, 1},
-        {"first line of zero weight", DetailedCationCD,
+        {"weight just above 0.001", Side::Cation, [](Model& m) { m.AC[1].BW[2] = 0.0011L; }, {}, 1},
+        {"first line of zero weight", Side::Cation,
          [](Model& m) {
              m.AC[1].BW[1] = 0;
              m.AC[1].BW[2] = 0.5L;
          },
          {}, 1},
-        {"left-out bond to a ligand without charge", DetailedCationCD,
+        {"left-out bond to a ligand without charge", Side::Cation,
          [](Model& m) {
              m.AC[1].BW[2] = 0.5L;
              m.AC[1].BW[3] = 0;
@@ -568,7 +566,7 @@ TEST(DetailedReport, OmitLeavesOutLightBondsOfPolyhedraAndDistributionOnly)
          {I + "F12345   -1.000     2.1000" + Spaces(9) + "0.0000",
           Spaces(22) + "F12345  F" + Spaces(16) + "-1.000  1   1.4985      n/a  -0.9000"},
          1},
-        {"anion-centred weight exactly 0.001", DetailedAnionCD,
+        {"anion-centred weight exactly 0.001", Side::Anion,
          [](Model& m) { m.AA[1].BW[3] = xStrToFloat("0.001"); },
          {Spaces(46) + "Fe1     3.000     2.0500" + Spaces(9) + "0.0010",
           Spaces(22) + "Fe1    Fe" + Spaces(17) + "3.000   4  -0.7500   1.2000  -0.8000"},
@@ -592,7 +590,7 @@ TEST(DetailedReport, OmitLeavesOutLightBondsOfPolyhedraAndDistributionOnly)
 }
 
 // The section titles, each once and in order, when found in a report.
-void ExpectSections(const std::vector<std::string>& lines, int kind)
+void ExpectSections(const std::vector<std::string>& lines, Side kind)
 {
     auto from = lines.begin();
     for (const auto& t : DetailedSectionTitles(kind)) {
@@ -604,15 +602,14 @@ void ExpectSections(const std::vector<std::string>& lines, int kind)
 }
 
 // The titles offered as sections are those of the hand-checked reports,
-// all six, each once, in report order; other report kinds have none.
+// all six, each once, in report order.
 TEST(DetailedReport, SectionTitlesFollowTheReportOrder)
 {
-    for (int kind : {DetailedCationCD, DetailedAnionCD}) {
-        SCOPED_TRACE(kind);
+    for (Side kind : {Side::Cation, Side::Anion}) {
+        SCOPED_TRACE(kind == Side::Cation ? "cations centred" : "anions centred");
         EXPECT_EQ(DetailedSectionTitles(kind).size(), 6u);
-        ExpectSections(kind == DetailedCationCD ? ExpectedDetCatList() : ExpectedDetAnList(), kind);
+        ExpectSections(kind == Side::Cation ? ExpectedDetCatList() : ExpectedDetAnList(), kind);
     }
-    for (int kind : {0, 2, 4, 5, 8}) EXPECT_TRUE(DetailedSectionTitles(kind).empty()) << kind;
 }
 
 // A calculated heteroligand polyhedron: Al at the origin of a P1 cell with
@@ -712,22 +709,20 @@ TEST(DetailedReport, EveryStructureGivesCompleteReports)
     for (const fs::path& file : files) {
         for (const Setting& s : {Setting{"plain", false, false}, Setting{"ExZeroW", true, false},
                                  Setting{"NonIt", false, true}}) {
-            for (int kind : {DetailedCationCD, DetailedAnionCD}) {
-                SCOPED_TRACE(file.filename().string() + " " + s.name + " kind " + std::to_string(kind));
+            for (Side kind : {Side::Cation, Side::Anion}) {
+                SCOPED_TRACE(file.filename().string() + " " + s.name + (kind == Side::Cation ? " cations" : " anions"));
                 Model m;
                 RecordedMessages msg;
                 OpenCifFile(m, file.string(), msg);
                 m.BVSParmFile = SharedData() + "/bvsparm.cif";
                 m.ExZeroW = s.exZeroW;
                 m.NonIt = s.nonIt;
-                m.ShowCations = kind == DetailedCationCD;
+                m.ShowCations = kind == Side::Cation;
                 ASSERT_TRUE(Calculate(m, msg));
-                SetIterationMethod(m);
 
                 RecordedMessages shown, omitted;
                 const auto all = Build(m, kind, false, shown);
                 const auto some = Build(m, kind, true, omitted);
-                EXPECT_EQ(m.CurrentResults, kind);
                 for (const auto* lines : {&all, &some}) {
                     ExpectSections(*lines, kind);
                     for (const auto& line : *lines)

@@ -323,7 +323,6 @@ TEST(GeometryReport, CationSummaryGolden)
         " ",
     });
     EXPECT_LINES(LoadShortCatBonds(m), expected);
-    EXPECT_EQ(m.CurrentResults, 6);
 }
 
 // Anion labels of two characters: the column keeps its minimum of 8.
@@ -343,7 +342,6 @@ TEST(GeometryReport, AnionSummaryGolden)
         " ",
     });
     EXPECT_LINES(LoadShortAnBonds(m), expected);
-    EXPECT_EQ(m.CurrentResults, 8);
 }
 
 // The detailed synopsis: the summary columns with Xo, Yo, Zo, I, J, K
@@ -584,14 +582,12 @@ TEST(GeometryReport, CationDetailedGolden)
 {
     Model m = GeometryModel();
     EXPECT_LINES(LoadCatBonds(m), ExpectedCatBonds());
-    EXPECT_EQ(m.CurrentResults, 5);
 }
 
 TEST(GeometryReport, AnionDetailedGolden)
 {
     Model m = GeometryModel();
     EXPECT_LINES(LoadAnBonds(m), ExpectedAnBonds());
-    EXPECT_EQ(m.CurrentResults, 7);
 }
 
 // The label column of the coordinations follows the longest label of both

@@ -129,7 +129,6 @@ TEST(ReportFramework, GeometryHeaderSkipsTheFormulaBlock)
     Model m = SampleModel();
     m.ShowingPolGeom = true;
     m.iterations = 4;
-    m.IterationMethod = "  Iterations: 4 (Kavrin method)";
     std::vector<std::string> SL;
     Header(m, SL);
     auto expected = SampleHeader();
@@ -147,15 +146,17 @@ TEST(ReportFramework, CellValuesThatAreNoNumbersEndTheCommand)
 
 TEST(ReportFramework, SynopsisLegendNoteOnlyInDetailedLists)
 {
-    for (int kind = 1; kind <= 4; ++kind) {
-        SCOPED_TRACE(kind);
-        std::vector<std::string> SL;
-        SynopsisHeader(SL, "---", kind <= 2 ? Side::Cation : Side::Anion, kind);
-        const bool detailed = kind == 1 || kind == 3;
-        ASSERT_EQ(SL.size(), detailed ? 13u : 12u);
-        EXPECT_EQ(SL[0], "  ---");
-        EXPECT_EQ(SL[1] == "  Charge contributions: ()<0.1; []<0.01", detailed);
-        EXPECT_EQ(SL.back(), "  ---  ");
+    for (Side side : {Side::Cation, Side::Anion}) {
+        for (ReportDepth depth : {ReportDepth::Summary, ReportDepth::Detailed}) {
+            const bool detailed = depth == ReportDepth::Detailed;
+            SCOPED_TRACE(std::string(side == Side::Cation ? "cations, " : "anions, ") + (detailed ? "detailed" : "summary"));
+            std::vector<std::string> SL;
+            SynopsisHeader(SL, "---", side, depth);
+            ASSERT_EQ(SL.size(), detailed ? 13u : 12u);
+            EXPECT_EQ(SL[0], "  ---");
+            EXPECT_EQ(SL[1] == "  Charge contributions: ()<0.1; []<0.01", detailed);
+            EXPECT_EQ(SL.back(), "  ---  ");
+        }
     }
 }
 
@@ -183,12 +184,12 @@ TEST(ReportFramework, GeometryLegendCentroidLinesOnlyInDetailedLists)
     };
     auto summary = detailed;
     summary.erase(summary.begin() + 4, summary.begin() + 6);
-    for (int kind = 5; kind <= 8; ++kind) {
-        SCOPED_TRACE(kind);
-        std::vector<std::string> SL;
-        BondsSynopsisHeader(SL, "----", kind);
-        EXPECT_LINES(SL, (kind == 5 || kind == 7) ? detailed : summary);
-    }
+    std::vector<std::string> SL;
+    BondsSynopsisHeader(SL, "----", ReportDepth::Detailed);
+    EXPECT_LINES(SL, detailed);
+    SL.clear();
+    BondsSynopsisHeader(SL, "----", ReportDepth::Summary);
+    EXPECT_LINES(SL, summary);
 }
 
 // Contributions of exactly 0.1 and 0.01 (as read back from their texts)
@@ -211,41 +212,35 @@ TEST(ReportFramework, MarkedLigandBrackets)
         m.AC[1].Coor = 1;
         m.AC[1].BondingAtoms[1] = "*X";
         m.AC[1].deltaQx[1] = c.d;
-        Getmaxlengths(m, Side::Cation);
-        EXPECT_EQ(m.AC[1].BondStringX, c.marked);
+        EXPECT_EQ(MarkLigands(m.AC, m.AClength, true).Of(1), c.marked);
     }
 }
 
-TEST(ReportFramework, GetmaxlengthsMarksBothSidesOfTheAsymmetricUnit)
+TEST(ReportFramework, LigandsAreMarkedByTheChargeTheyHandOutOrReceive)
 {
     struct Case {
-        Side side;
-        std::vector<std::string> acX, acA, aaX, aaA;  // marked strings of AC[1..2], AA[1..2]
-        std::array<int, 6> maxima;  // label, sym, bond of AC, then of AA
+        const char* what;
+        bool cations;  // the records: AC, else AA
+        bool central;  // marked by deltaQx, else by deltaQa
+        std::vector<std::string> marked;  // of records 1 and 2
+        std::array<int, 3> longest;       // label, site population, marked string
     };
     const std::vector<Case> cases = {
-        // Cations centred: their deltaQx, the anions' deltaQa.
-        {Side::Cation, {"O1,(O2)", "[O2]"}, {"", ""}, {"", ""}, {"(Fe1)", "Fe1,[Mg12345]"}, {7, 10, 7, 2, 1, 13}},
-        // Anions centred: their deltaQx, the cations' deltaQa.
-        {Side::Anion, {"", ""}, {"(O1),[O2]", "[O2]"}, {"Fe1", "Fe1,[Mg12345]"}, {"", ""}, {7, 10, 9, 2, 1, 13}},
+        {"cations centred", true, true, {"O1,(O2)", "[O2]"}, {7, 10, 7}},
+        {"their anion ligands", false, false, {"(Fe1)", "Fe1,[Mg12345]"}, {2, 1, 13}},
+        {"anions centred", false, true, {"Fe1", "Fe1,[Mg12345]"}, {2, 1, 13}},
+        {"their cation ligands", true, false, {"(O1),[O2]", "[O2]"}, {7, 10, 9}},
     };
+    Model m = SampleModel();
+    m.AA[2].deltaQx[1] = 0.3L;
+    m.AA[2].deltaQx[2] = 0.005L;
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.side == Side::Cation ? "cations centred" : "anions centred");
-        Model m = SampleModel();
-        m.AA[2].deltaQx[1] = 0.3L;
-        m.AA[2].deltaQx[2] = 0.005L;
-        m.maxlenbondAC = 99;  // stale maxima from an earlier structure
-        Getmaxlengths(m, c.side);
-        for (int i = 1; i <= 2; ++i) {
-            EXPECT_EQ(m.AC[i].BondStringX, c.acX[i - 1]);
-            EXPECT_EQ(m.AC[i].BondStringA, c.acA[i - 1]);
-            EXPECT_EQ(m.AA[i].BondStringX, c.aaX[i - 1]);
-            EXPECT_EQ(m.AA[i].BondStringA, c.aaA[i - 1]);
-        }
-        EXPECT_EQ(m.AC[3].BondStringX, "");  // generated copies are not reported
-        std::array<int, 6> got = {m.maxlenlabelAC, m.maxlensymAC, m.maxlenbondAC,
-                                  m.maxlenlabelAA, m.maxlensymAA, m.maxlenbondAA};
-        EXPECT_EQ(got, c.maxima);
+        SCOPED_TRACE(c.what);
+        // Generated copies (AC[3]) are not reported.
+        const MarkedLigands got = c.cations ? MarkLigands(m.AC, m.AClength, c.central)
+                                            : MarkLigands(m.AA, m.AAlength, c.central);
+        EXPECT_EQ(got.marked, c.marked);
+        EXPECT_EQ((std::array<int, 3>{got.longestLabel, got.longestSymbol, got.longestMarked}), c.longest);
     }
 }
 
@@ -253,32 +248,34 @@ TEST(ReportFramework, NoLigandsGiveAnEmptyMarkedString)
 {
     Model m = SampleModel();
     m.AC[1].Coor = 0;
-    m.AC[1].BondStringX = "stale";
     m.AC[2].Coor = 0;
-    Getmaxlengths(m, Side::Cation);
-    EXPECT_EQ(m.AC[1].BondStringX, "");
-    EXPECT_EQ(m.maxlenbondAC, 0);
+    const MarkedLigands got = MarkLigands(m.AC, m.AClength, true);
+    EXPECT_EQ(got.Of(1), "");
+    EXPECT_EQ(got.longestMarked, 0);
 }
 
-TEST(ReportFramework, IterationLineKeepsItsTextWithoutIterations)
+TEST(ReportFramework, IterationLineNamesTheCountAndMethod)
 {
     struct Case {
         int iterations;
         bool chardi;
-        std::string expected;
+        std::string expected;  // empty: no line
     };
     const std::vector<Case> cases = {
-        {0, true, "earlier"},
+        {0, true, ""},
         {3, false, "  Iterations: 3 (Kavrin method)"},
         {12, true, "  Iterations: 12 (CHARDI2015 method)"},
     };
     for (const auto& c : cases) {
-        Model m;
-        m.IterationMethod = "earlier";
+        Model m = SampleModel();
         m.iterations = c.iterations;
         m.ChardiIT = c.chardi;
-        SetIterationMethod(m);
-        EXPECT_EQ(m.IterationMethod, c.expected);
+        std::vector<std::string> SL;
+        Header(m, SL);
+        std::string line;
+        for (const std::string& l : SL)
+            if (l.rfind("  Iterations:", 0) == 0) line = l;
+        EXPECT_EQ(line, c.expected);
     }
 }
 

@@ -124,14 +124,12 @@ TEST(SummaryReport, CationCentredGolden)
 {
     Model m = SampleModel();
     EXPECT_LINES(ShortCatList(m), ExpectedShortCatList());
-    EXPECT_EQ(m.CurrentResults, 2);
 }
 
 TEST(SummaryReport, AnionCentredGolden)
 {
     Model m = SampleModel();
     EXPECT_LINES(ShortAnList(m), ExpectedShortAnList());
-    EXPECT_EQ(m.CurrentResults, 4);
 }
 
 // Missing bond-valence parameters, iterations, and values that came out of
@@ -142,7 +140,6 @@ TEST(SummaryReport, CationCentredNoBVSIterationsAndNonFinite)
     m.NoBVS = true;
     m.iterations = 3;
     m.ChardiIT = true;
-    SetIterationMethod(m);
     m.AC[1].MAPDLig = std::numeric_limits<extended>::quiet_NaN();
     m.DevQXCC = std::numeric_limits<double>::infinity();
 
@@ -165,7 +162,6 @@ TEST(SummaryReport, AnionCentredNoBVSAndIterations)
     Model m = SampleModel();
     m.NoBVS = true;
     m.iterations = 12;
-    SetIterationMethod(m);
 
     auto expected = ExpectedShortAnList();
     ReplaceLine(expected, "  BVS-derived formula:       Fe3.046O2", "  BVS-derived formula:       n/a");
@@ -211,7 +207,7 @@ TEST(SummaryReport, NoAtomsGiveTablesWithoutDataLines)
 {
     struct Case {
         const char* name;
-        std::vector<std::string> (*writer)(Model&);
+        std::vector<std::string> (*writer)(const Model&);
         std::vector<std::string> tail;  // from the central column header on
     };
     const std::vector<Case> cases = {

@@ -191,6 +191,15 @@ struct Session {
 
     Session() { window.SetDialogs(dialogs); }
 
+    // The report in the pane, in words: "anion geometry detailed", or "none".
+    QString Shown() const
+    {
+        const std::optional<ReportKind> kind = window.ShownReport();
+        if (!kind) return QStringLiteral("none");
+        return QString::fromLatin1(kind->side == Side::Cation ? "cation" : "anion") +
+               (kind->topic == ReportTopic::Geometry ? " geometry" : " CD") + (kind->Detailed() ? " detailed" : " summary");
+    }
+
     template <class T>
     T* Find(const char* name)
     {
@@ -359,34 +368,34 @@ void MainWindowTest::stateTableThroughASession()
     struct Step {
         const char* action;
         const char* state;
-        int kind;
+        const char* shown;
     };
     const Step steps[] = {
         {"CalculateButton",
          "calc:off settings:on save:on side:on[>> Anion-centered] geom:on[Coordination geometry] sections:off(0,-1)",
-         2},
+         "cation CD summary"},
         {"DetailedResults",
-         "calc:off settings:on save:on side:on[>> Anion-centered] geom:on[Coordination geometry] sections:on(6,0)", 1},
+         "calc:off settings:on save:on side:on[>> Anion-centered] geom:on[Coordination geometry] sections:on(6,0)", "cation CD detailed"},
         {"PolGeomButton",
-         "calc:off settings:on save:on side:off[>> Anion-centered] geom:on[Charge distribution] sections:on(7,0)", 5},
+         "calc:off settings:on save:on side:off[>> Anion-centered] geom:on[Charge distribution] sections:on(7,0)", "cation geometry detailed"},
         {"DetailedResults",
-         "calc:off settings:on save:on side:off[>> Anion-centered] geom:on[Charge distribution] sections:off(7,-1)", 6},
+         "calc:off settings:on save:on side:off[>> Anion-centered] geom:on[Charge distribution] sections:off(7,-1)", "cation geometry summary"},
         {"BondsButton",
-         "calc:off settings:on save:on side:off[>> Anion-centered] geom:on[Charge distribution] sections:off(7,-1)", 6},
+         "calc:off settings:on save:on side:off[>> Anion-centered] geom:on[Charge distribution] sections:off(7,-1)", "cation geometry summary"},
         {"PolGeomButton",
          "calc:off settings:on save:on side:on[>> Anion-centered] geom:on[Coordination geometry] sections:off(7,-1)",
-         2},
+         "cation CD summary"},
         {"ShowXCenteredButton",
          "calc:off settings:on save:on side:on[>> Cation-centered] geom:on[Coordination geometry] sections:off(7,-1)",
-         4},
+         "anion CD summary"},
         {"DetailedResults",
-         "calc:off settings:on save:on side:on[>> Cation-centered] geom:on[Coordination geometry] sections:on(6,0)", 3},
+         "calc:off settings:on save:on side:on[>> Cation-centered] geom:on[Coordination geometry] sections:on(6,0)", "anion CD detailed"},
         {"PolGeomButton",
-         "calc:off settings:on save:on side:off[>> Cation-centered] geom:on[Charge distribution] sections:on(5,0)", 7},
+         "calc:off settings:on save:on side:off[>> Cation-centered] geom:on[Charge distribution] sections:on(5,0)", "anion geometry detailed"},
         {"ShowXCenteredButton",  // disabled in the geometry view: nothing happens
-         "calc:off settings:on save:on side:off[>> Cation-centered] geom:on[Charge distribution] sections:on(5,0)", 7},
+         "calc:off settings:on save:on side:off[>> Cation-centered] geom:on[Charge distribution] sections:on(5,0)", "anion geometry detailed"},
         {"AutosaveCheck",
-         "calc:on settings:on save:off side:off[>> Cation-centered] geom:on[Charge distribution] sections:on(5,0)", 7},
+         "calc:on settings:on save:off side:off[>> Cation-centered] geom:on[Charge distribution] sections:on(5,0)", "anion geometry detailed"},
     };
     for (const Step& step : steps) {
         if (QLatin1String(step.action) == QLatin1String("DetailedResults") ||
@@ -395,8 +404,8 @@ void MainWindowTest::stateTableThroughASession()
         else
             s.Click(step.action);
         QCOMPARE(s.State(), QString::fromLatin1(step.state));
-        QCOMPARE(s.M().CurrentResults, step.kind);
-        QCOMPARE(s.M().ShowingPolGeom, step.kind >= 5);
+        QCOMPARE(s.Shown(), QString::fromLatin1(step.shown));
+        QCOMPARE(s.M().ShowingPolGeom, s.Shown().contains("geometry"));
     }
     QVERIFY(s.dialogs.messages.isEmpty());
 
@@ -511,14 +520,14 @@ void MainWindowTest::detailedAndZeroWeightRebuildWithoutRecalculating()
     Session s;
     QVERIFY(s.Open(Example("rutile.cif")));
     s.Click("CalculateButton");
-    QCOMPARE(s.M().CurrentResults, 2);
+    QCOMPARE(s.Shown(), QStringLiteral("cation CD summary"));
     QVERIFY(!s.Check("OmitCheckBox")->isEnabled());
 
     // A new calculation would measure its own time: the footer shows that
     // the reports below are rebuilt from the calculation already made.
     s.M().timeelapsed1 = 123.456;
     s.Toggle("DetailedResults");
-    QCOMPARE(s.M().CurrentResults, 1);
+    QCOMPARE(s.Shown(), QStringLiteral("cation CD detailed"));
     QVERIFY(s.Check("OmitCheckBox")->isEnabled());
     const std::string withZero = s.PaneText();
     QVERIFY(withZero.find("  Elapsed time: 123.456 seconds") != std::string::npos);
@@ -529,14 +538,14 @@ void MainWindowTest::detailedAndZeroWeightRebuildWithoutRecalculating()
     QVERIFY(withoutZero.find("  Elapsed time: 123.456 seconds") != std::string::npos);
     RecordedMessages none;
     std::string built;
-    for (const std::string& line : BuildReport(s.M(), 1, true, none)) built += line + '\n';
+    for (const std::string& line : BuildReport(s.M(), ResultKind(true, false, true), true, none)) built += line + '\n';
     QCOMPARE(withoutZero, built);
 
     s.Toggle("OmitCheckBox");
     QCOMPARE(s.PaneText(), withZero);
 
     s.Toggle("DetailedResults");
-    QCOMPARE(s.M().CurrentResults, 2);
+    QCOMPARE(s.Shown(), QStringLiteral("cation CD summary"));
     QVERIFY(!s.Check("OmitCheckBox")->isEnabled());
     QVERIFY(!s.Sections()->isEnabled());
     QCOMPARE(s.Sections()->currentIndex(), -1);
@@ -548,7 +557,7 @@ void MainWindowTest::detailedAndZeroWeightRebuildWithoutRecalculating()
     QVERIFY(!s.Check("OmitCheckBox")->isChecked());
     QVERIFY(!s.Check("OmitCheckBox")->isEnabled());
     built.clear();
-    for (const std::string& line : BuildReport(s.M(), 1, false, none)) built += line + '\n';
+    for (const std::string& line : BuildReport(s.M(), ResultKind(true, false, true), false, none)) built += line + '\n';
     QCOMPARE(s.PaneText(), built);
 }
 
@@ -646,7 +655,7 @@ void MainWindowTest::autosaveWritesEveryShownReport()
 
 void MainWindowTest::saveAsOffersTheKindsFiltersAndWritesTheChosenEntry_data()
 {
-    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("kind");
     QTest::addColumn<int>("entry");
     QTest::addColumn<QString>("defaultName");
     QTest::addColumn<QStringList>("filters");
@@ -660,24 +669,24 @@ void MainWindowTest::saveAsOffersTheKindsFiltersAndWritesTheChosenEntry_data()
     const QStringList summaryGeom{"Kavrin summary polyhedron geometry (*.pol)", "CSV summary results (*.csv)"};
     const QStringList detailedGeomAnions{"Kavrin detailed polyhedron geometry (*.pol)"};
 
-    QTest::newRow("1 text") << 1 << 1 << "quartz-CC-D.out" << detailedCD << 1 << "C";
-    QTest::newRow("2 text") << 2 << 1 << "quartz-CC-S.csv" << summaryCD << 2 << "C";
-    QTest::newRow("2 csv") << 2 << 2 << "quartz-CC-S.csv" << summaryCD << 2 << "C";
-    QTest::newRow("2 csv, decimal comma") << 2 << 2 << "quartz-CC-S.csv" << summaryCD << 2 << "de_DE";
-    QTest::newRow("3 text") << 3 << 1 << "quartz-AC-D.out" << detailedCD << 1 << "C";
-    QTest::newRow("4 csv") << 4 << 2 << "quartz-AC-S.csv" << summaryCD << 2 << "C";
-    QTest::newRow("5 text") << 5 << 1 << "quartz-CC-DP.pol" << detailedGeomCations << 1 << "C";
-    QTest::newRow("5 opposing bonds") << 5 << 2 << "quartz-CC-DP.pol" << detailedGeomCations << 1 << "C";
-    QTest::newRow("5 123-45 averages") << 5 << 3 << "quartz-CC-DP.pol" << detailedGeomCations << 1 << "C";
-    QTest::newRow("6 csv") << 6 << 2 << "quartz-CC-SP.csv" << summaryGeom << 2 << "C";
-    QTest::newRow("7 text") << 7 << 1 << "quartz-AC-DP.pol" << detailedGeomAnions << 1 << "C";
-    QTest::newRow("8 text") << 8 << 1 << "quartz-AC-SP.csv" << summaryGeom << 2 << "C";
-    QTest::newRow("8 csv, decimal comma") << 8 << 2 << "quartz-AC-SP.csv" << summaryGeom << 2 << "de_DE";
+    QTest::newRow("cation CD detailed text") << QStringLiteral("cation CD detailed") << 1 << "quartz-CC-D.out" << detailedCD << 1 << "C";
+    QTest::newRow("cation CD summary text") << QStringLiteral("cation CD summary") << 1 << "quartz-CC-S.csv" << summaryCD << 2 << "C";
+    QTest::newRow("cation CD summary csv") << QStringLiteral("cation CD summary") << 2 << "quartz-CC-S.csv" << summaryCD << 2 << "C";
+    QTest::newRow("cation CD summary csv, decimal comma") << QStringLiteral("cation CD summary") << 2 << "quartz-CC-S.csv" << summaryCD << 2 << "de_DE";
+    QTest::newRow("anion CD detailed text") << QStringLiteral("anion CD detailed") << 1 << "quartz-AC-D.out" << detailedCD << 1 << "C";
+    QTest::newRow("anion CD summary csv") << QStringLiteral("anion CD summary") << 2 << "quartz-AC-S.csv" << summaryCD << 2 << "C";
+    QTest::newRow("cation geometry detailed text") << QStringLiteral("cation geometry detailed") << 1 << "quartz-CC-DP.pol" << detailedGeomCations << 1 << "C";
+    QTest::newRow("cation geometry detailed opposing bonds") << QStringLiteral("cation geometry detailed") << 2 << "quartz-CC-DP.pol" << detailedGeomCations << 1 << "C";
+    QTest::newRow("cation geometry detailed 123-45 averages") << QStringLiteral("cation geometry detailed") << 3 << "quartz-CC-DP.pol" << detailedGeomCations << 1 << "C";
+    QTest::newRow("cation geometry summary csv") << QStringLiteral("cation geometry summary") << 2 << "quartz-CC-SP.csv" << summaryGeom << 2 << "C";
+    QTest::newRow("anion geometry detailed text") << QStringLiteral("anion geometry detailed") << 1 << "quartz-AC-DP.pol" << detailedGeomAnions << 1 << "C";
+    QTest::newRow("anion geometry summary text") << QStringLiteral("anion geometry summary") << 1 << "quartz-AC-SP.csv" << summaryGeom << 2 << "C";
+    QTest::newRow("anion geometry summary csv, decimal comma") << QStringLiteral("anion geometry summary") << 2 << "quartz-AC-SP.csv" << summaryGeom << 2 << "de_DE";
 }
 
 void MainWindowTest::saveAsOffersTheKindsFiltersAndWritesTheChosenEntry()
 {
-    QFETCH(int, kind);
+    QFETCH(QString, kind);
     QFETCH(int, entry);
     QFETCH(QString, defaultName);
     QFETCH(QStringList, filters);
@@ -691,13 +700,14 @@ void MainWindowTest::saveAsOffersTheKindsFiltersAndWritesTheChosenEntry()
 
     Session s;
     QVERIFY(s.Open(Example("quartz.cif")));
-    const bool anions = kind == 3 || kind == 4 || kind == 7 || kind == 8;
-    const bool geometry = kind >= 5;
-    if (kind % 2 == 1) s.Toggle("DetailedResults");
+    const bool anions = kind.startsWith("anion");
+    const bool geometry = kind.contains("geometry");
+    const bool summary = kind.endsWith("summary");
+    if (!summary) s.Toggle("DetailedResults");
     s.Click("CalculateButton");
     if (anions) s.Click("ShowXCenteredButton");
     if (geometry) s.Click("PolGeomButton");
-    QCOMPARE(s.M().CurrentResults, kind);
+    QCOMPARE(s.Shown(), kind);
 
     s.dialogs.saveAnswer = {QString::fromStdString(target), entry};
     s.Click("SaveAsButton");
@@ -711,10 +721,10 @@ void MainWindowTest::saveAsOffersTheKindsFiltersAndWritesTheChosenEntry()
     std::vector<std::string> expected;
     if (entry == 1)
         expected = s.window.PaneLines();
-    else if (kind == 2 || kind == 4)
-        expected = SaveCSVLines(s.M(), kind == 2 ? Side::Cation : Side::Anion, sep);
-    else if (kind == 6 || kind == 8)
-        expected = SavePolGeomCSVLines(s.M(), kind == 6 ? Side::Cation : Side::Anion, sep);
+    else if (summary && !geometry)
+        expected = SaveCSVLines(s.M(), anions ? Side::Anion : Side::Cation, sep);
+    else if (summary)
+        expected = SavePolGeomCSVLines(s.M(), anions ? Side::Anion : Side::Cation, sep);
     else if (entry == 2)
         expected = SaveOppBondsCSVLines(s.M(), sep);
     else
@@ -766,11 +776,11 @@ void MainWindowTest::faceLimitKeepsTheChargeDistributionView()
     QCOMPARE(s.State(), state);
     QVERIFY(!s.M().ShowingPolGeom);
     QCOMPARE(s.PaneText(), report);
-    QCOMPARE(s.M().CurrentResults, 2);
+    QCOMPARE(s.Shown(), QStringLiteral("cation CD summary"));
 
     // The side button works again.
     s.Click("ShowXCenteredButton");
-    QCOMPARE(s.M().CurrentResults, 4);
+    QCOMPARE(s.Shown(), QStringLiteral("anion CD summary"));
 }
 
 void MainWindowTest::messagesEndCommandsAndLeaveTheWindowUsable()
@@ -809,7 +819,7 @@ void MainWindowTest::messagesEndCommandsAndLeaveTheWindowUsable()
     s.Toggle("DetailedResults");
     QCOMPARE(s.dialogs.messages.size(), 1);
     QVERIFY(s.dialogs.messages[0].startsWith(QStringLiteral("Cannot write the file ")));
-    QCOMPARE(s.M().CurrentResults, 1);
+    QCOMPARE(s.Shown(), QStringLiteral("cation CD detailed"));
     QVERIFY(s.Sections()->isEnabled());
     QVERIFY(s.PaneText() != report);
 }
@@ -966,7 +976,11 @@ void MainWindowTest::sequencesTheStateTableAllowsNeverCrash()
         s.Toggle("AutosaveCheck");
         QVERIFY(s.Button("CalculateButton")->isEnabled());
         s.Click("CalculateButton");
-        QCOMPARE(s.M().CurrentResults, s.M().Calculated ? 2 : 0);
+        // Without a cell the report's header is refused: no report is shown,
+        // and nothing that acts on the shown report finds one.
+        QCOMPARE(s.Shown(), QStringLiteral("none"));
+        QVERIFY(!s.dialogs.messages.isEmpty());
+        s.Toggle("OmitCheckBox");
     }
     // A new file needs its own calculation before its geometry; a cancelled
     // file dialog leaves the results as they were.
@@ -988,7 +1002,7 @@ void MainWindowTest::sequencesTheStateTableAllowsNeverCrash()
         QCOMPARE(s.Pane()->toPlainText(), shown);
         QVERIFY(s.Button("PolGeomButton")->isEnabled());
         s.Click("PolGeomButton");
-        QCOMPARE(s.M().CurrentResults, 6);
+        QCOMPARE(s.Shown(), QStringLiteral("cation geometry summary"));
     }
     // A file that fails half-way after a calculation.
     {
