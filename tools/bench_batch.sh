@@ -1,22 +1,32 @@
 #!/usr/bin/env bash
 # Times whole kavrin-cli runs side by side with a previous revision, built
-# from this repository's history:
-#   1. the structures of the shared test collection, default settings, one
-#      core (the last, with taskset), every file ten times over in one run;
-#   2. the same batch with --jobs 1 and --jobs 2 on two cores (this build);
+# from this repository's history (by default the last 1.8 commit, before the
+# redesign of the core):
+#   1. the structures of the shared test collection, one core (the last,
+#      with taskset), every file ROUNDS times over in one run: default
+#      settings, then --geometry --detailed (both programs get the same
+#      options);
+#   2. the default batch with --jobs 1 and --jobs 2 on two cores (this build);
 #   3. a P 1 cell of more than 10 000 sites (grossular 4 x 4 x 4), both
-#      sides, one core, reading included.
+#      sides (--side cation, then --side anion), one core, reading included;
+#   4. the peak resident memory of each program on that cell (the larger
+#      side), also per site.
+# A table of all of it, previous against this build, comes last.
 # Usage: tools/bench_batch.sh [CURRENT_CLI]
 #   PREVIOUS=rev   the revision to compare with (default below)
 #   ROUNDS=n       how often the collection is repeated in a run (default 10)
 #   REPEAT=n       runs of each measurement, the best one kept (default 3)
 #   KAVRIN_SHARED_DATA_DIR  where cif/ lies (default ../shared/data)
+# Times are CPU seconds (user + system); memory needs GNU time (/usr/bin/time,
+# Debian package "time").
 set -euo pipefail
 src=$(cd "$(dirname "$0")/.." && pwd)
 current=$(realpath "${1:-$src/build-bench/kavrin-cli}")
-# The release before the batch work: one structure per file, one core.
-previous_rev=${PREVIOUS:-e56b045}
+# The last commit of 1.8, before the core was redesigned.
+previous_rev=${PREVIOUS:-4ad4920}
+if [ "$previous_rev" = 4ad4920 ]; then previous_name="1.8 (4ad4920)"; else previous_name=$previous_rev; fi
 rounds=${ROUNDS:-10}
+repeat=${REPEAT:-3}
 data=${KAVRIN_SHARED_DATA_DIR:-$src/../shared/data}
 work=$src/build-bench/batch
 mkdir -p "$work"
@@ -34,6 +44,7 @@ fi
 previous=$work/previous-build/kavrin-cli
 stamp=$work/previous-build/revision
 if [ ! -x "$previous" ] || [ "$(cat "$stamp" 2>/dev/null)" != "$previous_rev" ]; then
+  echo "bench_batch: building kavrin-cli of $previous_rev in $work/previous-build"
   rm -rf "$work/previous-src" "$work/previous-build"
   mkdir -p "$work/previous-src"
   git -C "$src" archive "$previous_rev" | tar -x -C "$work/previous-src"
@@ -51,32 +62,84 @@ files=()
 for ((i = 0; i < rounds; ++i)); do
   for f in "$data"/cif/*.cif; do files+=("$f"); done
 done
+per_round=$(( ${#files[@]} / rounds ))
 
-# Seconds (wall, user + system) of a command, its output dropped: the best
-# of REPEAT runs (default 3), as other work on the machine only adds time.
-seconds() {
-  local TIMEFORMAT='%R %U %S'
-  for ((r = 0; r < ${REPEAT:-3}; ++r)); do
-    { time "$@" > /dev/null 2>&1; } 2>&1
-  done | awk 'NR == 1 || $1 < wall { wall = $1 } NR == 1 || $2 + $3 < cpu { cpu = $2 + $3 }
-              END { printf "%.2f %.2f\n", wall, cpu }'
+# Without --jobs a revision that has it runs one worker per core of the
+# machine, taskset or not: on one core both get --jobs 1. Older ones have
+# a single worker anyway.
+previous_one=("$previous")
+if "$previous" --help 2>&1 | grep -q -- '--jobs'; then previous_one+=(--jobs 1); fi
+
+gnu_time=""
+if [ -x /usr/bin/time ] && /usr/bin/time -f %M true > /dev/null 2>&1; then
+  gnu_time=/usr/bin/time
+else
+  echo "bench_batch: GNU time (/usr/bin/time) is missing; memory is not measured (apt-get install time)." >&2
+fi
+
+# "wall cpu peak_kB" of a command, its output dropped: the best wall and CPU
+# time of REPEAT runs (other work on the machine only adds time), the largest
+# peak resident memory ("-" without GNU time). A command that fails gives
+# "- - -" and a message, so a revision lacking an option spoils one line only.
+measure() {
+  local out=$work/time.out status r
+  for ((r = 0; r < repeat; ++r)); do
+    status=0
+    if [ -n "$gnu_time" ]; then
+      "$gnu_time" -f '%e %U %S %M' -o "$out" "$@" > /dev/null 2>&1 || status=$?
+    else
+      { local TIMEFORMAT='%R %U %S -'; time "$@" > /dev/null 2>&1 || status=$?; } 2> "$out"
+    fi
+    if [ "$status" -ne 0 ]; then
+      local shown="${*:1:8}"
+      [ $# -le 8 ] || shown+=" ..."
+      echo "bench_batch: '$shown' failed (exit status $status); not measured." >&2
+      echo "- - - -"
+      break
+    fi
+    tail -n 1 "$out"
+  done | awk '$1 == "-" { failed = 1 }
+              NR == 1 || $1 < wall { wall = $1 } NR == 1 || $2 + $3 < cpu { cpu = $2 + $3 }
+              $4 != "-" && $4 + 0 > mem { mem = $4 + 0 }
+              END { if (failed) print "- - -"; else printf "%.2f %.2f %s\n", wall, cpu, (mem ? mem : "-") }'
 }
 
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }'; }
+# Sums of the times, the larger of the memory figures ("-" if one is missing).
+combine() {
+  awk -v a="$1" -v b="$2" 'BEGIN {
+    split(a, x, " "); split(b, y, " ")
+    if (x[1] == "-" || y[1] == "-") { print "- - -"; exit }
+    printf "%.2f %.2f %s\n", x[1] + y[1], x[2] + y[2],
+      (x[3] == "-" || y[3] == "-" ? "-" : (x[3] + 0 > y[3] + 0 ? x[3] : y[3])) }'
+}
+
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (a == "-" || b == "-" || b <= 0) print "-"; else printf "%.2fx", a / b }'; }
+
+rows=()
+# A line of the closing table: measurement, previous, this build (the ratio follows).
+row() { rows+=("$1"$'\t'"$2"$'\t'"$3"$'\t'"$(ratio "$2" "$3")"); }
 
 # One core: the last one (the first often serves the machine's interrupts).
 core=$(( $(nproc) - 1 ))
 
-echo "Batch: ${#files[@]} structures ($rounds x the collection), default settings"
-read -r _ prev_cpu < <(seconds taskset -c "$core" "$previous" "${files[@]}")
-read -r _ cur_cpu < <(seconds taskset -c "$core" "$current" --jobs 1 "${files[@]}")
-echo "  one core   previous $previous_rev: ${prev_cpu} s   this build: ${cur_cpu} s   speed-up: $(ratio "$prev_cpu" "$cur_cpu")x"
+batch() {
+  local label=$1; shift
+  local p c
+  read -r _ p _ < <(measure taskset -c "$core" "${previous_one[@]}" "$@" "${files[@]}")
+  read -r _ c _ < <(measure taskset -c "$core" "$current" --jobs 1 "$@" "${files[@]}")
+  echo "  one core, ${label}: $previous_name ${p} s   this build: ${c} s   speed-up: $(ratio "$p" "$c")"
+  row "$per_round structures x $rounds, ${label}, one core (s)" "$p" "$c"
+}
+echo "Batch: ${#files[@]} structures ($rounds x the $per_round of the collection)"
+batch "default settings"
+batch "--geometry --detailed" --geometry --detailed
 
-read -r one_wall _ < <(seconds taskset -c 0,1 "$current" --jobs 1 "${files[@]}")
-read -r two_wall _ < <(seconds taskset -c 0,1 "$current" --jobs 2 "${files[@]}")
-echo "  two cores  --jobs 1: ${one_wall} s   --jobs 2: ${two_wall} s   throughput: $(ratio "$one_wall" "$two_wall")x"
+read -r one_wall _ < <(measure taskset -c 0,1 "$current" --jobs 1 "${files[@]}")
+read -r two_wall _ < <(measure taskset -c 0,1 "$current" --jobs 2 "${files[@]}")
+echo "  two cores, this build  --jobs 1: ${one_wall} s   --jobs 2: ${two_wall} s   throughput: $(ratio "$one_wall" "$two_wall") (wall time)"
 
-# A P 1 supercell written from this build's completed cell.
+# A P 1 supercell written from this build's completed cell; written aside
+# first so a failed run leaves no half file to be taken up next time.
 large=$work/grossular-444-p1.cif
 if [ ! -s "$large" ]; then
   "$current" --table "$data/cif/grossular.cif" | awk -F '\t' -v n=4 -v cif="$data/cif/grossular.cif" '
@@ -98,13 +161,46 @@ if [ ! -s "$large" ]; then
       q = $4 + 0; type = $12 sprintf("%d", (q < 0 ? -q : q)) (q < 0 ? "-" : "+")
       for (i = 0; i < n; ++i) for (j = 0; j < n; ++j) for (k = 0; k < n; ++k)
         printf "%sx%d %s %.6f %.6f %.6f %s\n", label, ++serial, type, ($6 + i) / n, ($7 + j) / n, ($8 + k) / n, $9
-    }' > "$large"
+    }' > "$large.part"
+  mv "$large.part" "$large"
 fi
-sites=$(grep -c 'x[0-9]' "$large")
-both() { "$1" --side cation "$large" && "$1" --side anion "$large"; }
-export -f both
-export large
-read -r _ prev_large < <(seconds taskset -c "$core" bash -c 'both "$0"' "$previous")
-read -r _ cur_large < <(seconds taskset -c "$core" bash -c 'both "$0"' "$current")
+sites=$(grep -c 'x[0-9]' "$large" || true)
+if [ "$sites" -le 10000 ]; then
+  echo "bench_batch: $large has $sites sites, not the 10 240 of grossular 4 x 4 x 4 (has the --table layout changed?)." >&2
+  rm -f "$large"
+  exit 1
+fi
+
+# Each side in its own run, as a user would ask for it; the times add up,
+# the memory is that of the larger side.
+both_sides() {
+  combine "$(measure taskset -c "$core" "$@" --side cation "$large")" \
+          "$(measure taskset -c "$core" "$@" --side anion "$large")"
+}
+read -r _ prev_large prev_kb < <(both_sides "${previous_one[@]}")
+read -r _ cur_large cur_kb < <(both_sides "$current" --jobs 1)
+per_site() { awk -v k="$1" -v n="$sites" 'BEGIN { if (k == "-") print "-"; else printf "%.2f", k / n }'; }
+prev_site=$(per_site "$prev_kb")
+cur_site=$(per_site "$cur_kb")
 echo "P 1 cell of $sites sites, both sides, reading included, one core"
-echo "  previous $previous_rev: ${prev_large} s   this build: ${cur_large} s   speed-up: $(ratio "$prev_large" "$cur_large")x"
+echo "  $previous_name: ${prev_large} s, ${prev_kb} kB   this build: ${cur_large} s, ${cur_kb} kB   speed-up: $(ratio "$prev_large" "$cur_large")"
+row "P 1 cell, $sites sites, both sides, one core (s)" "$prev_large" "$cur_large"
+row "P 1 cell, peak resident memory, larger side (kB)" "$prev_kb" "$cur_kb"
+row "P 1 cell, peak resident memory per site (kB)" "$prev_site" "$cur_site"
+
+echo
+echo "Best of $repeat runs each, CPU time (user + system); ratio = $previous_name / this build,"
+echo "above 1 where this build is faster or smaller."
+{
+  printf 'measurement\t%s\tthis build\tratio\n' "$previous_name"
+  printf '%s\n' "${rows[@]}"
+} | awk -F '\t' '
+  { for (i = 1; i <= NF; ++i) { cell[NR, i] = $i; if (length($i) > w[i]) w[i] = length($i) } }
+  END {
+    for (r = 1; r <= NR; ++r) {
+      printf "%-*s", w[1], cell[r, 1]
+      for (i = 2; i <= 4; ++i) printf "  %*s", w[i], cell[r, i]
+      printf "\n"
+      if (r == 1) { n = w[1] + w[2] + w[3] + w[4] + 6; s = ""; while (length(s) < n) s = s "-"; print s }
+    }
+  }'
