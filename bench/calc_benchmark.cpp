@@ -16,12 +16,12 @@
 
 #include "../tests/support/structure_fixture.hpp"
 #include "calc/driver.hpp"
-#include "calc/oxidation_states.hpp"
 #include "geometry/geometry_run.hpp"
-#include "input/cif_reader.hpp"
 #include "input/text_file.hpp"
 #include "model/number_text.hpp"
 #include "model/text_helpers.hpp"
+#include "structure/oxidation_states.hpp"
+#include "structure/structure_loading.hpp"
 
 namespace {
 

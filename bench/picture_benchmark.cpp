@@ -15,8 +15,8 @@
 #include <memory>
 
 #include "calc/driver.hpp"
-#include "input/cif_reader.hpp"
 #include "reports/polyhedron_picture.hpp"
+#include "structure/structure_loading.hpp"
 #include "ui/picture_view.hpp"
 
 namespace {

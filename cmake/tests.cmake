@@ -22,6 +22,20 @@ kavrin_compile_options(kavrin_tests)
 add_dependencies(kavrin_tests kavrin-cli)
 gtest_discover_tests(kavrin_tests DISCOVERY_TIMEOUT 60)
 
+# The core's folders are stages in the order of KAVRIN_CORE_DIRS: no file
+# includes a header of a later stage. The second test turns the order round,
+# so the check is seen to name an offending include.
+string(REPLACE ";" "," stage_order "${KAVRIN_CORE_DIRS}")
+set(reversed_stages ${KAVRIN_CORE_DIRS})
+list(REVERSE reversed_stages)
+string(REPLACE ";" "," reversed_stage_order "${reversed_stages}")
+add_test(NAME include_order COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR}/src
+  -DSTAGES=${stage_order} -DFRONT_ENDS=cli,ui -P ${PROJECT_SOURCE_DIR}/tests/check_include_order.cmake)
+add_test(NAME include_order_names_a_backward_include COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR}/src
+  -DSTAGES=${reversed_stage_order} -DFRONT_ENDS=cli,ui -P ${PROJECT_SOURCE_DIR}/tests/check_include_order.cmake)
+set_tests_properties(include_order_names_a_backward_include PROPERTIES
+  PASS_REGULAR_EXPRESSION "src/input/cif_reader.cpp includes \"model/messages.hpp\": input comes before model")
+
 if(KAVRIN_INSTALL)
   # Installs into a fresh prefix inside the build tree and runs the installed
   # programs from another folder. The consumer build needs the library as

@@ -11,7 +11,6 @@
 
 #include "calc/driver.hpp"
 #include "geometry/geometry_run.hpp"
-#include "input/cif_reader.hpp"
 #include "input/text_file.hpp"
 #include "model/messages.hpp"
 #include "model/model.hpp"
@@ -21,6 +20,7 @@
 #include "reports/report_framework.hpp"
 #include "reports/summary_csv.hpp"
 #include "reports/summary_report.hpp"
+#include "structure/structure_loading.hpp"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <string>
 
-#include "input/cif_reader.hpp"
 #include "input/text_file.hpp"
 #include "model/messages.hpp"
 #include "model/model.hpp"
+#include "structure/structure_loading.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

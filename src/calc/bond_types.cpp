@@ -1,11 +1,13 @@
 #include "calc/bond_types.hpp"
 
+#include <algorithm>
 #include <sstream>
+#include <unordered_map>
 
-#include "calc/coordination.hpp"
 #include "input/text_file.hpp"
 #include "model/number_text.hpp"
 #include "model/text_helpers.hpp"
+#include "neighbours/coordination_spheres.hpp"
 
 namespace kavrin {
 
@@ -107,6 +109,36 @@ void StoreBondLengthsAsShown(Model& m)
 {
     for (int i = 1; i <= m.BondTypesNr; ++i)
         m.MaxBondLengths[i][3] = FF("0.0000", xStrToFloat(m.MaxBondLengths[i][3]));
+}
+
+void GetMaxBondLengths(Model& m)
+{
+    // Bond types sorted without regard to letter case, each kept once.
+    std::vector<std::string> types;
+    std::unordered_map<std::string, extended> longest;  // exact "cation anion" text
+    for (int i = 1; i <= m.AClength; ++i) {
+        const TAtoms& c = m.AC[i];
+        for (int j = 1; j <= c.Coor; ++j) {
+            const std::string type = c.AtomSymbol + " " + c.BondSymbol[j];
+            auto at = std::lower_bound(types.begin(), types.end(), type, LessNoCase);
+            if (at == types.end() || LessNoCase(type, *at)) types.insert(at, type);
+            auto [it, added] = longest.emplace(c.AtomSymbol + '\n' + c.BondSymbol[j], 0);
+            if (c.Dist[j] > it->second) it->second = c.Dist[j];
+        }
+    }
+    m.MaxBondLengths.clear();
+    int k = 0;
+    for (const std::string& type : types) {
+        const std::string cation = GetCol(' ', type, 0), anion = GetCol(' ', type, 1);
+        auto found = longest.find(cation + '\n' + anion);
+        const extended length = found == longest.end() ? 0 : found->second;
+        ++k;
+        m.MaxBondLengths[k][1] = cation;
+        m.MaxBondLengths[k][2] = anion;
+        m.MaxBondLengths[k][3] = FF("0.000000000000", length);
+    }
+    m.BondTypesNr = k;
+    m.GotMaxLengths = true;
 }
 
 }  // namespace kavrin

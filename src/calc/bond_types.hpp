@@ -28,6 +28,10 @@ std::string BondTypeSymbol(const std::string& cell);
 std::string DefaultBondLength(const std::vector<std::string>& lines, const std::string& symbol1,
                               const std::string& symbol2);
 
+// Rebuilds the table from the bond lists of the asymmetric-unit cations:
+// each (cation symbol, anion symbol) pair once, with its longest bond.
+void GetMaxBondLengths(Model& m);
+
 // The first choice of bond-type thresholds for a structure: every row of
 // MaxBondLengths whose pair the table holds takes the table's length; the
 // others keep theirs. Does nothing once FirstBondSpecific is false, and

@@ -2,8 +2,9 @@
 // distortion index and the Global Instability Index.
 //
 // Ro and b of a cation-anion pair come from the parameter file (see
-// bond_valence_parameters.hpp for the key and the fallbacks when the exact
-// key is missing). Mixed sites are handled species by species, weighted by
+// chemistry/bond_valence_parameter_file.hpp for which file, and
+// chemistry/bond_valence_parameters.hpp for the key and the fallbacks when
+// the exact key is missing). Mixed sites are handled species by species, weighted by
 // the occupancies.
 #pragma once
 
@@ -13,20 +14,6 @@
 #include "model/model.hpp"
 
 namespace kavrin {
-
-// The lines of the parameter file: the file the user named (BVSParmFile)
-// when it exists, else bvsparm.cif in the working directory, else the file
-// installed with the program (InstalledBVSParmFile). None of them found, or
-// the chosen one unreadable, ends the command with a message naming them.
-std::vector<std::string> LoadBVSParameters(const Model& m);
-// The same, prepared for lookups: the lines read once by the front end
-// (SharedBVSParameters) when it has them.
-std::shared_ptr<const std::vector<std::string>> BVSParameterLines(const Model& m);
-// The parameter file installed with the program whose executable lies in
-// programDir: data/bvsparm.cif beside it, one level up (a build directory
-// in the source tree), or in the shared data directory of an installation;
-// empty when there is none.
-std::string InstalledParameterFile(const std::string& programDir);
 
 // Bond valences deltaBVS, sums BVS, effective parameters effRo/effB and
 // expected distances ExpDist of every asymmetric-unit centre. A centre with

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "geometry/second_sphere.hpp"
 #include "model/number_text.hpp"
 #include "model/text_helpers.hpp"
+#include "neighbours/second_sphere.hpp"
 
 namespace kavrin {
 

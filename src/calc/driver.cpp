@@ -3,13 +3,13 @@
 #include <chrono>
 
 #include "calc/assignment_fit.hpp"
-#include "calc/charge_distribution.hpp"
 #include "calc/bond_valence.hpp"
-#include "calc/coordination.hpp"
+#include "calc/charge_distribution.hpp"
 #include "calc/econ.hpp"
 #include "calc/formulas.hpp"
 #include "calc/polyhedra.hpp"
-#include "geometry/second_sphere.hpp"
+#include "neighbours/coordination_spheres.hpp"
+#include "neighbours/second_sphere.hpp"
 
 namespace kavrin {
 

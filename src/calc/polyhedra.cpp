@@ -277,4 +277,25 @@ void FixZeroWPolyhedra(Model& m)
     FixBondIndexes(m);
 }
 
+void Ortho(Model& m)
+{
+    auto side = [&m](Seq<TAtoms>& records, int n) {
+        for (int i = 1; i <= n; ++i) {
+            TAtoms& r = records[i];
+            const std::size_t room = static_cast<std::size_t>(std::max(r.Coor, 0)) + 1;
+            r.BondCoorCX.reserve(room);
+            r.BondCoorCY.reserve(room);
+            r.BondCoorCZ.reserve(room);
+            for (int j = 1; j <= r.Coor; ++j) {
+                const extended x = r.BondCoorX[j], y = r.BondCoorY[j], z = r.BondCoorZ[j];
+                r.BondCoorCX[j] = m.TM[1][1] * x + m.TM[1][2] * y + m.TM[1][3] * z;
+                r.BondCoorCY[j] = m.TM[2][1] * x + m.TM[2][2] * y + m.TM[2][3] * z;
+                r.BondCoorCZ[j] = m.TM[3][1] * x + m.TM[3][2] * y + m.TM[3][3] * z;
+            }
+        }
+    };
+    side(m.AC, m.AClength);
+    side(m.AA, m.AAlength);
+}
+
 }  // namespace kavrin

@@ -1,4 +1,5 @@
-// Homoligand subpolyhedra and bond cross-links.
+// Homoligand subpolyhedra, bond cross-links and the Cartesian coordinates
+// of the ligands.
 //
 // After the coordination spheres are found, every bond list is regrouped:
 // bonds are grouped by ligand species, the species put in alphabetical
@@ -10,6 +11,10 @@
 #include "model/model.hpp"
 
 namespace kavrin {
+
+// Cartesian coordinates of the ligand images of the asymmetric-unit
+// centres, which the polyhedra are measured and drawn with.
+void Ortho(Model& m);
 
 // Groups and sorts the bond lists of all records of both sides, generated
 // ones included, then links the bonds (FixBondIndexes).

@@ -29,28 +29,28 @@
 #include <vector>
 
 #include "calc/bond_types.hpp"
-#include "calc/bond_valence.hpp"
 #include "calc/coordination_editor.hpp"
 #include "calc/driver.hpp"
+#include "chemistry/bond_valence_parameter_file.hpp"
 #include "cli/inputs.hpp"
 #include "cli/json_output.hpp"
 #include "cli/option_table.hpp"
 #include "cli/options.hpp"
-#include "input/cif_reader.hpp"
+#include "geometry/geometry_run.hpp"
 #include "model/messages.hpp"
 #include "model/model.hpp"
 #include "model/version.hpp"
-#include "geometry/geometry_run.hpp"
 #include "reports/detailed_report.hpp"
 #include "reports/geometry_csv.hpp"
 #include "reports/geometry_report.hpp"
 #include "reports/polyhedron_picture.hpp"
 #include "reports/report_framework.hpp"
-#include "reports/summary_csv.hpp"
 #include "reports/sites_table.hpp"
+#include "reports/summary_csv.hpp"
 #include "reports/summary_report.hpp"
 #include "reports/svg_picture.hpp"
 #include "reports/text_output.hpp"
+#include "structure/structure_loading.hpp"
 
 namespace {
 
@@ -293,7 +293,7 @@ int AnalyseStructure(const Options& opt, const CifFile& cif, std::size_t block, 
         m.InstalledBVSParmFile = parameters.installed;
         m.SharedBVSParameters = parameters.lines.get();
         m.StrictBVParameters = opt.strictBVParameters;
-        ReadOptions reading;
+        OxidationNumberOptions reading;
         reading.assignOxidationNumbers = opt.assignOxidationNumbers;
         // The table lists the sites, with or without their numbers.
         reading.oxidationNumbersOptional = opt.table;
@@ -315,7 +315,7 @@ int AnalyseStructure(const Options& opt, const CifFile& cif, std::size_t block, 
                 reading.overrides.push_back({name, static_cast<double>(number)});
             }
         }
-        cif.Read(m, block, msg, reading);
+        LoadStructure(m, cif, block, msg, reading);
         if (opt.table) {
             PrintTable(m);
             return ExitOk;

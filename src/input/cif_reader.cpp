@@ -5,21 +5,17 @@
 
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <map>
 #include <set>
-#include <unordered_map>
 #include <utility>
 
-#include "calc/bond_valence.hpp"
-#include "calc/bond_valence_parameters.hpp"
-#include "calc/oxidation_states.hpp"
 #include "input/operator_group.hpp"
 #include "input/symmetry.hpp"
 #include "input/text_file.hpp"
+#include "model/messages.hpp"
 #include "model/number_text.hpp"
 #include "model/text_helpers.hpp"
 
@@ -788,17 +784,6 @@ std::vector<SymmetryOperator> OperatorList(const cif::Block& block, const Struct
     return parsed;
 }
 
-// One atom-site row as the table is built from it.
-struct SiteRowData {
-    SiteDescription site;
-    std::string occupancyText;  // "1" when the file gives none
-    bool plus = false;          // a value of the row carries "+"
-    std::string symbol;         // as the table shows it: the element, or D and T as the file writes them
-    // Hydroxyl oxygen whose hydrogen the file leaves out: charge -1, but
-    // the bond-valence parameters of O2-.
-    bool hydroxylWithoutHydrogen = false;
-};
-
 class BlockReader {
 public:
     BlockReader(const CifFile::Parsed& parsed, const cif::Block& block)
@@ -806,7 +791,9 @@ public:
     {
     }
 
-    StructureDescription Describe(std::vector<SiteRowData>* rows = nullptr)
+    // The cell, the space-group symbol, the sites and the notes: all but
+    // the operators.
+    StructureDescription Describe()
     {
         CheckRepeatedDataNames(block_, parsed_.lines);
         CheckOperatorListsAgree(block_, parsed_.lines);
@@ -822,14 +809,10 @@ public:
             for (const char* tag : {"_space_group_name_Hall", "_symmetry_space_group_name_Hall", "_space_group_IT_number",
                                     "_symmetry_Int_Tables_number"})
                 if (d.spaceGroupSymbol.empty()) d.spaceGroupSymbol = Text(PairValue(block_, tag));
-        std::vector<SiteRowData> sites = Sites();
-        for (const SiteRowData& s : sites) d.sites.push_back(s.site);
-        if (rows) *rows = std::move(sites);
+        d.sites = Sites();
+        d.notes = notes_;
         return d;
     }
-
-    // Warnings of the reading, for the user.
-    const std::vector<std::string>& Notes() const { return notes_; }
 
 private:
     void Cell(CellParameters& cell) const
@@ -860,7 +843,7 @@ private:
         return from;
     }
 
-    std::vector<SiteRowData> Sites()
+    std::vector<SiteDescription> Sites()
     {
         const std::vector<RawTable> tables = FindTables(block_, SiteTags);
         if (tables.empty()) Fail("No atom-site loop found.");
@@ -889,7 +872,7 @@ private:
         const std::vector<AtomType> types = ReadAtomTypes(block_, typeLine);
         const std::optional<std::set<std::string>> formula = FormulaElements(formula_);
 
-        std::vector<SiteRowData> rows;
+        std::vector<SiteDescription> rows;
         std::vector<int> loopLine;  // of each row
         for (const RawTable* t : siteTables) {
             const std::size_t first = rows.size();
@@ -897,9 +880,8 @@ private:
             // One site written into two loops would count twice.
             for (std::size_t i = first; i < rows.size(); ++i)
                 for (std::size_t j = 0; j < first; ++j)
-                    if (rows[j].site.label == rows[i].site.label &&
-                        rows[j].site.coordinateTexts == rows[i].site.coordinateTexts)
-                        Fail("Site " + rows[i].site.label + " stands in the atom-site loops at lines " +
+                    if (rows[j].label == rows[i].label && rows[j].coordinateTexts == rows[i].coordinateTexts)
+                        Fail("Site " + rows[i].label + " stands in the atom-site loops at lines " +
                              std::to_string(loopLine[j]) + " and " + std::to_string(t->line) + ".");
             loopLine.resize(rows.size(), t->line);
         }
@@ -909,7 +891,7 @@ private:
     }
 
     void ReadSites(const RawTable& table, const std::vector<AtomType>& types, int typeLine,
-                   const std::optional<std::set<std::string>>& formula, std::vector<SiteRowData>& rows)
+                   const std::optional<std::set<std::string>>& formula, std::vector<SiteDescription>& rows)
     {
         if (!table.Has(Label)) Fail("Missing atom label in the _atom_site section.");
         if (!table.Has(FractX) || !table.Has(FractY) || !table.Has(FractZ))
@@ -934,18 +916,17 @@ private:
             if (IsNull(table.Value(r, Label)) && IsNull(table.Value(r, FractX)) && IsNull(table.Value(r, FractY)) &&
                 IsNull(table.Value(r, FractZ)))
                 continue;
-            SiteRowData row;
-            row.plus = plus;
-            SiteDescription& s = row.site;
+            SiteDescription s;
+            s.valueWithPlus = plus;
             s.label = Text(table.Value(r, Label));
             if (s.label.empty()) Fail("Missing atom label in the _atom_site section.");
             s.typeSymbol = haveTypeColumn ? Text(table.Value(r, TypeSymbol)) : std::string();
             if (!s.typeSymbol.empty()) {
-                row.symbol = GetSymbol(s.typeSymbol);
-                s.element = ElementOfSymbol(row.symbol);
-                if (!ValidSymbol(s.element)) Fail(row.symbol + " is not a valid chemical symbol.");
+                s.symbol = GetSymbol(s.typeSymbol);
+                s.element = ElementOfSymbol(s.symbol);
+                if (!ValidSymbol(s.element)) Fail(s.symbol + " is not a valid chemical symbol.");
             } else {
-                ReadLabel(row, formula);
+                ReadLabel(s, formula);
             }
             for (int axis = 0; axis < 3; ++axis) {
                 s.coordinateTexts[static_cast<std::size_t>(axis)] = ElimESD(Text(table.Value(r, FractX + static_cast<std::size_t>(axis))));
@@ -956,25 +937,25 @@ private:
             }
             // A missing occupancy, or "?" and ".", mean a fully occupied site.
             const std::string* occ = table.Value(r, Occupancy);
-            row.occupancyText = IsNull(occ) ? "1" : ElimESD(Text(occ));
-            auto o = TryStrToFloat(row.occupancyText);
+            s.occupancyText = IsNull(occ) ? "1" : ElimESD(Text(occ));
+            auto o = TryStrToFloat(s.occupancyText);
             if (!o || !(*o > 0) || !std::isfinite(static_cast<double>(*o))) Fail("Error reading occupancies.");
             s.occupancy = static_cast<double>(*o);
             const std::string fromTypes = TypeCharge(types, haveTypeColumn, s.typeSymbol, s.element);
             const std::string own = OwnCharge(s.typeSymbol, table.Value(r, OxidationNumber));
             s.oxidationText = typesFirst ? (fromTypes.empty() ? own : fromTypes) : (own.empty() ? fromTypes : own);
             s.oxidationNumber = ChargeValue(s.oxidationText);
-            rows.push_back(std::move(row));
+            rows.push_back(std::move(s));
         }
     }
 
     // A site without a type symbol is read from its label; where the label
     // reads two ways, the formula of the file decides, and the user is told
     // when it decided against the usual reading.
-    void ReadLabel(SiteRowData& row, const std::optional<std::set<std::string>>& formula)
+    void ReadLabel(SiteDescription& site, const std::optional<std::set<std::string>>& formula)
     {
-        const std::vector<std::string> readings = LabelReadings(row.site.label);
-        if (readings.empty()) Fail(GetSymbol(row.site.label) + " is not a valid chemical symbol.");
+        const std::vector<std::string> readings = LabelReadings(site.label);
+        if (readings.empty()) Fail(GetSymbol(site.label) + " is not a valid chemical symbol.");
         std::string chosen = readings.front();
         if (formula && !FormulaNames(*formula, ElementOfSymbol(chosen)))
             for (const std::string& reading : readings)
@@ -982,29 +963,29 @@ private:
                     chosen = reading;
                     break;
                 }
-        row.symbol = chosen;
-        row.site.element = ElementOfSymbol(chosen);
+        site.symbol = chosen;
+        site.element = ElementOfSymbol(chosen);
         if (chosen == readings.front()) return;
         auto same = [&](const Rereading& r) { return r.usual == readings.front() && r.chosen == chosen; };
         auto it = std::find_if(rereadings_.begin(), rereadings_.end(), same);
         if (it == rereadings_.end()) it = rereadings_.insert(rereadings_.end(), {readings.front(), chosen, {}});
-        it->labels.push_back(row.site.label);
+        it->labels.push_back(site.label);
     }
 
     // Sites of an element the formula does not name are worth a warning:
     // a label read wrongly, or a formula that belongs to another structure.
-    void CompareWithFormula(const std::vector<SiteRowData>& rows, const std::set<std::string>& formula)
+    void CompareWithFormula(const std::vector<SiteDescription>& sites, const std::set<std::string>& formula)
     {
         for (const Rereading& r : rereadings_)
             notes_.push_back((r.labels.size() == 1 ? "Site " : "Sites ") + LabelsText(r.labels) +
                              (r.labels.size() == 1 ? " is" : " are") + " read as " + r.chosen + ", not " + r.usual +
                              ": the formula " + formula_ + " names no " + r.usual + ".");
         std::vector<std::pair<std::string, std::vector<std::string>>> unnamed;  // element, labels
-        for (const SiteRowData& row : rows) {
-            if (FormulaNames(formula, row.site.element)) continue;
-            auto it = std::find_if(unnamed.begin(), unnamed.end(), [&](const auto& u) { return u.first == row.site.element; });
-            if (it == unnamed.end()) it = unnamed.insert(unnamed.end(), {row.site.element, {}});
-            it->second.push_back(row.site.label);
+        for (const SiteDescription& site : sites) {
+            if (FormulaNames(formula, site.element)) continue;
+            auto it = std::find_if(unnamed.begin(), unnamed.end(), [&](const auto& u) { return u.first == site.element; });
+            if (it == unnamed.end()) it = unnamed.insert(unnamed.end(), {site.element, {}});
+            it->second.push_back(site.label);
         }
         for (const auto& [element, labels] : unnamed)
             notes_.push_back((labels.size() == 1 ? "Site " : "Sites ") + LabelsText(labels) +
@@ -1024,344 +1005,6 @@ private:
     std::vector<Rereading> rereadings_;
     std::vector<std::string> notes_;      // warnings for the user
 };
-
-// Two sites stand on one position: coordinates within 1e-5, cell edges
-// taken into account.
-bool SamePlace(const Vec3& p, const Vec3& q)
-{
-    for (std::size_t k = 0; k < 3; ++k) {
-        double d = std::fabs(p[k] - q[k]);
-        d -= std::floor(d + 0.5);
-        if (std::fabs(d) >= 0.00001) return false;
-    }
-    return true;
-}
-
-// A label given to several positions is made unique: the first keeps it,
-// the others get "_2", "_3" ... in file order.
-void UniqueLabels(std::vector<SiteRowData>& rows, Messages& msg)
-{
-    std::map<std::string, std::vector<std::size_t>> byLabel;
-    std::map<std::string, int> used;
-    for (const SiteRowData& r : rows) used[r.site.label] = 1;
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        SiteDescription& s = rows[i].site;
-        auto& earlier = byLabel[s.label];
-        bool differs = false;
-        for (std::size_t j : earlier)
-            if (!SamePlace(rows[j].site.fract, s.fract)) differs = true;
-        earlier.push_back(i);
-        if (!differs) continue;
-        int n = 2;
-        std::string renamed;
-        do renamed = s.label + "_" + std::to_string(n++);
-        while (used.count(renamed));
-        used[renamed] = 1;
-        msg.Show("The label " + s.label + " names more than one position; the site at " + s.coordinateTexts[0] + " " +
-                 s.coordinateTexts[1] + " " + s.coordinateTexts[2] + " is renamed " + renamed + ".");
-        s.label = renamed;
-    }
-}
-
-// ---- Oxidation numbers the file does not give -----------------------------------
-
-void SetOxidationNumber(SiteDescription& site, double number)
-{
-    site.oxidationNumber = number;
-    site.oxidationText = number == std::round(number) ? std::to_string(static_cast<long long>(number))
-                                                      : xFloatToStr(static_cast<extended>(number));
-}
-
-void ApplyOverrides(std::vector<SiteRowData>& rows, const std::vector<OxidationNumberOverride>& overrides)
-{
-    for (SiteRowData& r : rows) {
-        const OxidationNumberOverride* byElement = nullptr;
-        const OxidationNumberOverride* byLabel = nullptr;
-        for (const OxidationNumberOverride& o : overrides) {
-            if (o.name == r.site.label) byLabel = &o;
-            if (o.name == r.site.element || o.name == r.symbol) byElement = &o;
-        }
-        if (const OxidationNumberOverride* o = byLabel ? byLabel : byElement) SetOxidationNumber(r.site, o->number);
-    }
-}
-
-// The labels of the sites still without an oxidation number.
-std::vector<std::string> SitesWithoutNumber(const std::vector<SiteRowData>& rows)
-{
-    std::vector<std::string> labels;
-    for (const SiteRowData& r : rows)
-        if (!r.site.oxidationNumber) labels.push_back(r.site.label);
-    return labels;
-}
-
-std::string LabelList(const std::vector<std::string>& labels)
-{
-    std::string text;
-    for (const std::string& label : labels) text += (text.empty() ? "" : ", ") + label;
-    return text;
-}
-
-// A message on missing numbers, followed by how the front end lets the
-// user give them.
-std::string WithHint(const std::string& text, const ReadOptions& options)
-{
-    return options.missingNumbersHint.empty() ? text : text + " " + options.missingNumbersHint;
-}
-
-// Why the numbers are missing, and the sites that lack one when others
-// have theirs.
-std::string MissingNumbersMessage(const std::string& why, const std::vector<SiteRowData>& rows,
-                                  const ReadOptions& options)
-{
-    const std::vector<std::string> lacking = SitesWithoutNumber(rows);
-    // Once the user has typed some numbers site by site, what matters is
-    // which sites still lack one.
-    if (options.numbersTypedBySite && !options.overrides.empty() && lacking.size() < rows.size())
-        return WithHint("No oxidation number could be assigned from bond valences to " + LabelList(lacking) + ".",
-                        options);
-    std::string text = why;
-    if (lacking.size() < rows.size()) text += " Still without one: " + LabelList(lacking) + ".";
-    return WithHint(text, options);
-}
-
-// Sites without a number get one from bond valences, the others keep theirs;
-// the user is told which numbers were assigned. Returns false (having told
-// the user) when none could be assigned and the numbers are optional.
-bool AssignMissingOxidationNumbers(Model& m, const StructureDescription& structure, std::vector<SiteRowData>& rows,
-                                   Messages& msg, const ReadOptions& options)
-{
-    BondValenceTable parameters(BVSParameterLines(m));
-    const OxidationStateAssignment a = AssignOxidationStates(structure, parameters, m.StrictBVParameters);
-    if (a.outcome != OxidationStateOutcome::Assigned) {
-        const std::string why =
-            a.outcome == OxidationStateOutcome::SearchBoundReached
-                ? "No oxidation numbers in the file, and none could be assigned from bond valences (the search reached "
-                  "its limit)."
-                : "No oxidation numbers in the file, and none could be assigned from bond valences.";
-        if (!options.oxidationNumbersOptional) Fail(MissingNumbersMessage(why, rows, options));
-        msg.Show(MissingNumbersMessage(why, rows, options));
-        return false;
-    }
-    m.AssignedSiteLabels.clear();
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        if (rows[i].site.oxidationNumber) continue;
-        SetOxidationNumber(rows[i].site, static_cast<int>(std::lround(a.oxidationNumbers[i])));
-        rows[i].hydroxylWithoutHydrogen = i < a.hydroxylWithoutHydrogen.size() && a.hydroxylWithoutHydrogen[i];
-        m.AssignedSiteLabels.push_back(rows[i].site.label);
-    }
-    m.AssignedOxidationNumbers = AssignedNumbersText(structure, a);
-    msg.Inform("Oxidation numbers assigned from bond valences: " + m.AssignedOxidationNumbers);
-    return true;
-}
-
-// ---- The atom-site table ----------------------------------------------------------
-
-class TableWriter {
-public:
-    TableWriter(Model& m, Messages& msg) : m_(m), msg_(msg) {}
-
-    // Rows from the sites: cation lines (a value with "+") first, species on
-    // one position next to each other, then merged.
-    int Write(std::vector<SiteRowData> ocoord)
-    {
-        std::vector<SiteRowData> oatoms;
-        for (auto& r : ocoord)
-            if (r.plus) oatoms.push_back(std::move(r));
-        for (auto& r : ocoord)
-            if (!r.plus) oatoms.push_back(std::move(r));
-
-        std::vector<std::string> positions;
-        std::unordered_map<std::string, std::vector<std::size_t>> byPosition;
-        for (std::size_t i = 0; i < oatoms.size(); ++i) {
-            positions.push_back(PositionText(oatoms[i]));
-            byPosition[positions.back()].push_back(i);
-        }
-        CheckOccupancySums(oatoms);
-        std::vector<bool> taken(oatoms.size(), false);
-        std::vector<const SiteRowData*> fcoord;
-        for (std::size_t i = 0; i < oatoms.size(); ++i) {
-            if (taken[i]) continue;
-            fcoord.push_back(&oatoms[i]);
-            for (std::size_t j : byPosition[positions[i]])
-                if (j > i) {
-                    fcoord.push_back(&oatoms[j]);
-                    taken[j] = true;
-                }
-        }
-        int rindex = 1;
-        for (const SiteRowData* r : fcoord) SiteRow(rindex, *r);
-        return rindex - 1;
-    }
-
-private:
-    static std::string PositionText(const SiteRowData& r)
-    {
-        return r.site.coordinateTexts[0] + " " + r.site.coordinateTexts[1] + " " + r.site.coordinateTexts[2];
-    }
-
-    // Occupancies of the species on one site (one position, one kind: the
-    // species merged into a row) add up to at most 1.5; above 1.01 the user
-    // is told and the work goes on.
-    void CheckOccupancySums(const std::vector<SiteRowData>& rows)
-    {
-        std::vector<std::string> sites;
-        std::unordered_map<std::string, std::vector<std::size_t>> bySite;
-        for (const SiteRowData& r : rows) {
-            sites.push_back(PositionText(r) + (r.site.oxidationNumber && *r.site.oxidationNumber < 0 ? " -" : " +"));
-            bySite[sites.back()].push_back(sites.size() - 1);
-        }
-        for (std::size_t i = 0; i < rows.size(); ++i) {
-            const auto& group = bySite[sites[i]];
-            if (group.front() != i) continue;
-            double sum = 0;
-            std::string labels;
-            for (std::size_t j : group) {
-                sum += rows[j].site.occupancy;
-                labels += (labels.empty() ? "" : "-") + rows[j].site.label;
-            }
-            if (sum > 1.5) Fail("Error reading occupancies.");
-            if (sum > 1.01) msg_.Show("The occupancies at the position of " + labels + " add up to " + FF("0.000", sum) + ".");
-        }
-    }
-
-    // One table row from one site; merges it into the row before when both
-    // stand on one position and are of the same kind.
-    void SiteRow(int& rindex, const SiteRowData& row)
-    {
-        AtomTable& t = m_.SG1;
-        const SiteDescription& s = row.site;
-        const int r = rindex;
-        t.SetCell(1, r, s.label);
-        t.SetCell(11, r, s.element);
-        t.SetCell(2, r, row.symbol.empty() ? s.element : row.symbol);
-        t.SetCell(9, r, s.element);
-
-        for (int axis = 0; axis < 3; ++axis) {
-            const std::string& text = s.coordinateTexts[static_cast<std::size_t>(axis)];
-            DecForm(CoordDecimals(text), pattern_);
-            extended v = *TryStrToFloat(text);
-            if (v < 0 || v > 1) {
-                v = std::fmod(v + 10, 1.0L);
-                if (v < 0) v += 1;
-            }
-            if (v == 1) v = 0;
-            t.SetCell(5 + axis, r, pattern_.empty() ? xFloatToStr(v) : FF(pattern_, v));
-        }
-
-        const extended occupancy = *TryStrToFloat(row.occupancyText);
-        t.SetCell(8, r, FF("0.000", occupancy));
-        t.SetCell(2, r, t.Cell(8, r) + "." + t.Cell(2, r));
-
-        if (!s.oxidationNumber) Fail("Error reading charges.");
-        GetCharge(s.oxidationText, m_.Sgn, m_.Charge);
-        std::string ro = t.Cell(9, r);
-        if (ro.size() < 3) ro.resize(3, ' ');
-        const std::string q = FF("0.000", xStrToFloat(m_.Charge) * occupancy);
-        t.SetCell(3, r, m_.Sgn == "-" ? "-" + q : q);
-        // The parameters of a hydroxyl oxygen are those of O2-: its missing
-        // hydrogen takes the rest of the oxygen's valence.
-        if (row.hydroxylWithoutHydrogen) GetCharge("-2", m_.Sgn, m_.Charge);
-        t.SetCell(9, r, ro + m_.Sgn + m_.Charge + " " + t.Cell(8, r));
-
-        if (r > 1 && SamePosition(r - 1, r) && IsAnion(r - 1) == IsAnion(r)) {
-            Merge(r - 1, r);
-            return;
-        }
-        ++rindex;
-    }
-
-    bool IsAnion(int row) const { return !m_.SG1.Cell(3, row).empty() && m_.SG1.Cell(3, row)[0] == '-'; }
-
-    bool SamePosition(int p, int q) const
-    {
-        for (int col = 5; col <= 7; ++col)
-            if (std::fabs(xStrToFloat(m_.SG1.Cell(col, p)) - xStrToFloat(m_.SG1.Cell(col, q))) >= 0.00001L) return false;
-        return true;
-    }
-
-    void Merge(int p, int r)
-    {
-        AtomTable& t = m_.SG1;
-        t.SetCell(11, p, t.Cell(11, p) + "-" + t.Cell(11, r));
-        t.SetCell(2, p, t.Cell(2, p) + ":" + t.Cell(2, r));
-        t.SetCell(1, p, t.Cell(1, p) + "-" + t.Cell(1, r));
-        t.SetCell(8, p, FF("0.000", xStrToFloat(t.Cell(8, p)) + xStrToFloat(t.Cell(8, r))));
-        const extended qP = xStrToFloat(t.Cell(3, p)), qR = xStrToFloat(t.Cell(3, r));
-        t.SetCell(3, p, (IsAnion(r) ? "-" : "") + FF("0.000", std::fabs(qP) + std::fabs(qR)));
-        t.SetCell(9, p, t.Cell(9, p) + "," + t.Cell(9, r));
-        for (int col = 0; col < AtomTable::Columns; ++col) t.SetCell(col, r, "");
-    }
-
-    Model& m_;
-    Messages& msg_;
-    std::string pattern_;  // coordinate pattern, kept from one coordinate to the next
-};
-
-// Rows whose column 3 carries "-" are anion rows; the others, cation rows.
-// Cation rows are moved before anion rows (keeping their order).
-void OrderRows(Model& m, int rows)
-{
-    std::vector<AtomTable::Row> cations, anions;
-    for (int r = 1; r <= rows; ++r) {
-        AtomTable::Row row;
-        for (int col = 0; col < AtomTable::Columns; ++col) row[static_cast<std::size_t>(col)] = m.SG1.Cell(col, r);
-        GetCharge(row[3], m.Sgn, m.Charge);
-        (m.Sgn == "-" ? anions : cations).push_back(row);
-    }
-    m.AClength = static_cast<int>(cations.size());
-    m.AAlength = static_cast<int>(anions.size());
-    m.SG1.SetRowCount(rows + 1);
-    int r = 1;
-    for (const auto* group : {&cations, &anions})
-        for (const auto& row : *group) {
-            for (int col = 0; col < AtomTable::Columns; ++col) m.SG1.SetCell(col, r, row[static_cast<std::size_t>(col)]);
-            ++r;
-        }
-}
-
-// A fresh state of the model for a new structure.
-void ResetForNewStructure(Model& m, const std::string& path)
-{
-    m.FirstBondSpecific = true;
-    m.IsHydrogen = false;
-    m.ExZeroW = false;
-    m.ShowCations = true;
-    m.NearestLimit = false;
-
-    const std::filesystem::path file(path);
-    m.Title = file.filename().string();
-    if (std::size_t p = m.Title.find(".cif"); p != std::string::npos) m.Title.erase(p, 4);
-    std::error_code ec;
-    std::filesystem::path dir = std::filesystem::absolute(file, ec).parent_path();
-    m.OutPath = dir.string();
-    if (m.OutPath.empty() || m.OutPath.back() != '/') m.OutPath += '/';
-
-    m.a.clear();
-    m.b.clear();
-    m.c.clear();
-    m.alpha.clear();
-    m.beta.clear();
-    m.gamma.clear();
-    // Nothing of an earlier structure may reach this one: its space group,
-    // operators and generated records are forgotten too.
-    m.spacegroup.clear();
-    m.SymOpArray.clear();
-    m.SymList = false;
-    m.NoBVS = false;
-    m.EstimatedBVPairs.clear();
-    m.ShownBVEstimates.clear();
-    m.AssignedOxidationNumbers.clear();
-    m.AssignedSiteLabels.clear();
-    m.ShownAssignmentFit.clear();
-    m.SitesWithoutOxidationNumber.clear();
-    m.GotMaxLengths = false;
-    InitializeRecords(m);
-    AtomRecordClear(m);
-    m.GACLength = 0;
-    m.GAALength = 0;
-    m.SG1.ClearData();
-    m.SG1.SetRowCount(100);
-}
 
 std::string FormulaOf(const cif::Block& block)
 {
@@ -1423,115 +1066,19 @@ std::optional<std::size_t> CifFile::FindBlock(const std::string& name) const
 
 StructureDescription CifFile::Describe(std::size_t k) const
 {
-    const cif::Block& block = parsed_->doc.blocks[blockIndex_.at(k)];
-    BlockReader reader(*parsed_, block);
-    StructureDescription d = reader.Describe();
-    d.operators = OperatorList(block, d);
+    StructureDescription d = DescribeCellAndSites(k);
+    AddOperators(k, d);
     return d;
 }
 
-void CifFile::Read(Model& m, std::size_t k, Messages& msg, const ReadOptions& options) const
+StructureDescription CifFile::DescribeCellAndSites(std::size_t k) const
 {
-    const auto start = std::chrono::steady_clock::now();
-    ResetForNewStructure(m, path_);
-    if (k >= blocks_.size()) Fail("No atom-site loop found.");
-    if (blocks_.size() > 1) m.Title += "_" + blocks_[k].name;
-    const cif::Block& block = parsed_->doc.blocks[blockIndex_[k]];
-    BlockReader reader(*parsed_, block);
-
-    std::vector<SiteRowData> rows;
-    StructureDescription d = reader.Describe(&rows);
-    for (const std::string& note : reader.Notes()) msg.Show(note);
-    m.a = d.cell.texts[0];
-    m.b = d.cell.texts[1];
-    m.c = d.cell.texts[2];
-    m.alpha = d.cell.texts[3];
-    m.beta = d.cell.texts[4];
-    m.gamma = d.cell.texts[5];
-    m.spacegroup = d.spaceGroupSymbol;
-
-    std::string settingNote;
-    d.operators = OperatorList(block, d, &settingNote);
-    if (!settingNote.empty()) msg.Show(settingNote);
-    // Every structure is completed, P 1 too: its sites get multiplicity 1.
-    m.SymList = true;
-    m.SymOpArray.clear();
-    for (const SymmetryOperator& op : d.operators) m.SymOpArray.push_back(op.text);
-
-    UniqueLabels(rows, msg);
-    ApplyOverrides(rows, options.overrides);
-    const bool missing = std::any_of(rows.begin(), rows.end(), [](const SiteRowData& r) { return !r.site.oxidationNumber; });
-    bool numbered = true;
-    if (missing && options.assignOxidationNumbers) {
-        // The sites as they now stand: labels made unique, numbers set by the user.
-        d.sites.clear();
-        for (const SiteRowData& r : rows) d.sites.push_back(r.site);
-        numbered = AssignMissingOxidationNumbers(m, d, rows, msg, options);
-    }
-    const std::vector<std::string> lacking = SitesWithoutNumber(rows);
-    if (numbered && !lacking.empty()) {
-        const std::string text = WithHint("Error reading charges: no oxidation number for " + LabelList(lacking) + ".", options);
-        if (!options.oxidationNumbersOptional) Fail(text);
-        msg.Show(text);
-        numbered = false;
-    }
-    if (!numbered) {
-        // The sites without a number stand in the table with charge 0.
-        m.SitesWithoutOxidationNumber = lacking;
-        for (SiteRowData& r : rows)
-            if (!r.site.oxidationNumber) r.site.oxidationNumber = 0, r.site.oxidationText = "0.0";
-    } else {
-        bool anyAnion = false, anyCation = false;
-        for (const SiteRowData& r : rows) (*r.site.oxidationNumber < 0 ? anyAnion : anyCation) = true;
-        if (!anyAnion) Fail("The structure has no anions.");
-        if (!anyCation) Fail("The structure has no cations.");
-    }
-
-    TableWriter writer(m, msg);
-    const int count = writer.Write(std::move(rows));
-    OrderRows(m, count);
-
-    PrepareUnitCell(m);
-    TransformationMatrix(m);
-    LoadRecords(m);
-    GenerateAtoms(m, d.operators);
-    CalcMultiplicities(m);
-    LoadRecords(m);
-    LoadGeneratedRecords(m);
-
-    const int last = m.SG1.RowCount() - 1;
-    m.StrPosCharge = 0;
-    m.StrNegCharge = 0;
-    for (int r = 1; r <= last; ++r) {
-        m.SG1.SetCell(0, r, std::to_string(r));
-        const std::string& q = m.SG1.Cell(3, r);
-        (q.find('-') != std::string::npos ? m.StrNegCharge : m.StrPosCharge) += xStrToFloat(q);
-    }
-
-    ParaSymbols(m);
-    m.Calculated = false;
-    FinishOpenCommand(m);
-    m.timeelapsed2 = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return BlockReader(*parsed_, parsed_->doc.blocks[blockIndex_.at(k)]).Describe();
 }
 
-void FinishOpenCommand(Model& m)
+void CifFile::AddOperators(std::size_t k, StructureDescription& d) const
 {
-    m.ThresOption = CoordinationThreshold::GlobalRadius;
-    InitializeRecords(m);
-    m.MaxR = 4.0;
-    m.MaxH = 2.0;
-}
-
-void ReadCifLines(Model& m, const std::string& path, std::vector<std::string> lines, Messages& msg,
-                  const ReadOptions& options)
-{
-    // A text without structures is refused by Read itself.
-    CifFile::FromLines(path, lines).Read(m, 0, msg, options);
-}
-
-void OpenCifFile(Model& m, const std::string& path, Messages& msg, const ReadOptions& options)
-{
-    ReadCifLines(m, path, ReadTextLines(path), msg, options);
+    d.operators = OperatorList(parsed_->doc.blocks[blockIndex_.at(k)], d, &d.settingNote);
 }
 
 }  // namespace kavrin

@@ -1,6 +1,6 @@
 // A crystal structure as read from one CIF data block, in typed values:
-// what the reader hands to the symmetry expansion and to the oxidation-state
-// assignment. The texts kept beside the numbers are the file's own spellings,
+// all the reading hands on to the stage that settles the oxidation numbers,
+// fills the model and completes the cell (structure/). The texts kept beside the numbers are the file's own spellings,
 // which the atom-site table and the reports print as written.
 #pragma once
 
@@ -23,8 +23,8 @@ struct CellParameters {
     std::array<std::string, 6> texts;  // a, b, c, alpha, beta, gamma
 };
 
-// The coordinate formulas of an operator as the symmetry expansion
-// evaluates them (input/symmetry.cpp).
+// The coordinate formulas of an operator as completing the cell evaluates
+// them (input/operator_formulas.hpp).
 class OperatorFormulas;
 
 // One symmetry operator: fractional x' = rotation · x + translation.
@@ -46,6 +46,14 @@ struct SiteDescription {
     double occupancy = 1;
     Vec3 fract{};                            // as written (not reduced into the cell)
     std::array<std::string, 3> coordinateTexts;  // standard uncertainties removed
+    // The element as the site table shows it: D and T stay as the file
+    // writes them, where element says H.
+    std::string symbol;
+    std::string occupancyText;               // standard uncertainty removed; "1" when the file gives none
+    bool valueWithPlus = false;              // a value of the row carries "+": the table lists it among the first
+    // Oxygen given -1 as a hydroxyl group whose hydrogen the file leaves
+    // out: its bond-valence parameters stay those of O2-.
+    bool hydroxylWithoutHydrogen = false;
 };
 
 struct StructureDescription {
@@ -54,6 +62,12 @@ struct StructureDescription {
     std::string spaceGroupSymbol;  // as the file writes it
     std::vector<SymmetryOperator> operators;  // the identity first
     std::vector<SiteDescription> sites;       // in file order
+    // What the reader tells the user of a block it still takes (sites in
+    // several loops, labels read against the formula), in the order met.
+    std::vector<std::string> notes;
+    // Set when the sites chose another setting of the space group than
+    // its usual one.
+    std::string settingNote;
 };
 
 }  // namespace kavrin

@@ -49,20 +49,20 @@
 #include <QVBoxLayout>
 
 #include "calc/bond_types.hpp"
-#include "calc/bond_valence.hpp"
 #include "calc/driver.hpp"
+#include "chemistry/bond_valence_parameter_file.hpp"
 #include "geometry/geometry_run.hpp"
-#include "input/cif_reader.hpp"
 #include "input/oxidation_number_text.hpp"
 #include "input/text_file.hpp"
 #include "model/number_text.hpp"
 #include "reports/atom_table_csv.hpp"
 #include "reports/geometry_csv.hpp"
 #include "reports/polyhedron_picture.hpp"
-#include "reports/svg_picture.hpp"
 #include "reports/report_framework.hpp"
 #include "reports/summary_csv.hpp"
+#include "reports/svg_picture.hpp"
 #include "reports/text_output.hpp"
+#include "structure/structure_loading.hpp"
 #include "ui/about_box.hpp"
 #include "ui/flow_layout.hpp"
 #include "ui/picture_dock.hpp"
@@ -789,7 +789,7 @@ bool MainWindow::OpenStructure(const QString& path)
         clearWindow();
         FileNamePanel->SetPath(QLatin1Char(' ') + QFileInfo(path).absoluteFilePath() + QLatin1Char(' '));
         try {
-            cif->Read(m, block, msg_, ReadingOptions({}));
+            LoadStructure(m, *cif, block, msg_, ReadingOptions({}));
         } catch (...) {
             // The panels show what was read before the message.
             ShowCellTexts();
@@ -832,9 +832,9 @@ void MainWindow::ClearForNewStructure()
 
 // A structure whose file gives no oxidation numbers, and for which none
 // can be assigned, is still shown: the numbers are typed into the table.
-ReadOptions MainWindow::ReadingOptions(const std::vector<OxidationNumberOverride>& overrides) const
+OxidationNumberOptions MainWindow::ReadingOptions(const std::vector<OxidationNumberOverride>& overrides) const
 {
-    ReadOptions options;
+    OxidationNumberOptions options;
     options.overrides = overrides;
     options.oxidationNumbersOptional = true;
     options.numbersTypedBySite = true;
@@ -892,7 +892,7 @@ bool MainWindow::ReadWithNumbers(const std::vector<OxidationNumberOverride>& ove
         // Read into a copy (the settings go with it): a refusal leaves the
         // structure shown untouched.
         Model next = *model_;
-        openFile_->Read(next, openBlock_, msg_, ReadingOptions(overrides));
+        LoadStructure(next, *openFile_, openBlock_, msg_, ReadingOptions(overrides));
         ClearForNewStructure();
         *model_ = std::move(next);
         oxidationOverrides_ = overrides;

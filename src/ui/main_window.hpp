@@ -21,10 +21,10 @@
 #include <QStringList>
 
 #include "geometry/projection.hpp"
-#include "input/cif_reader.hpp"
 #include "model/messages.hpp"
 #include "model/model.hpp"
 #include "reports/report_kind.hpp"
+#include "structure/structure_loading.hpp"
 #include "ui/dialogs.hpp"
 
 class QAction;
@@ -146,7 +146,7 @@ private:
     void ClearForNewStructure();
     // The window after a structure was read: panels, table, commands.
     void ShowReadStructure();
-    ReadOptions ReadingOptions(const std::vector<OxidationNumberOverride>& overrides) const;
+    OxidationNumberOptions ReadingOptions(const std::vector<OxidationNumberOverride>& overrides) const;
     // An oxidation number typed into the table: the structure is read
     // again with it, as kavrin-cli --ox does.
     void OxidationNumberEdited(int row, const QString& text);

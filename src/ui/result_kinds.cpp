@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <sstream>
 
-#include "input/symmetry.hpp"
 #include "model/number_text.hpp"
 #include "reports/detailed_report.hpp"
 #include "reports/geometry_report.hpp"
 #include "reports/report_framework.hpp"
 #include "reports/summary_report.hpp"
+#include "structure/unit_cell.hpp"
 
 namespace kavrin::ui {
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "calc/coordination.hpp"
 #include "model/number_text.hpp"
 #include "model/text_helpers.hpp"
+#include "neighbours/coordination_spheres.hpp"
 #include "support/cif_fixture.hpp"
 #include "support/sweep.hpp"
 

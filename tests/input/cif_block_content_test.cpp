@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "calc/driver.hpp"
-#include "input/cif_reader.hpp"
+#include "structure/structure_loading.hpp"
 #include "support/cif_fixture.hpp"
 
 namespace kavrin::test {

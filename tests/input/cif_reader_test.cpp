@@ -6,12 +6,11 @@
 #include <fstream>
 
 #include "input/text_file.hpp"
+#include "structure/structure_loading.hpp"
 #include "support/cif_fixture.hpp"
 
 namespace kavrin::test {
 namespace {
-
-const std::string TypeLoop = "loop_\n_atom_type_symbol\n_atom_type_oxidation_number\nTi4+ 4\nO2- -2\n\n";
 
 // Every message that ends the file-open command, each from the smallest
 // file that provokes it.
@@ -133,76 +132,6 @@ TEST(CifReader, WithoutTypeSymbolsElementsComeFromLabels)
     EXPECT_EQ(RowText(m, 2), "2|O1|1.000.O|-2.000|1|0.5|0.5|0.5|1.000|O  -2 1.000||O");
 }
 
-// Rows of the asymmetric unit as the reader writes them (P 1: no row is
-// generated, every multiplicity is 1).
-TEST(CifReader, SiteRows)
-{
-    struct Case {
-        const char* name;
-        std::string types;
-        std::string sites;
-        std::vector<std::string> rows;
-    };
-    const std::vector<Case> cases = {
-        {"charges from type symbols; coordinates keep their decimals and come into [0, 1)", "",
-         "Ti1 Ti4+ -0.25 1.0 1.25 1.0\nO1 O2- 0.3048(2) 0.30480 0.0 0.5\n",
-         {"1|Ti1|1.000.Ti|4.000|1|0.75|0.0|0.25|1.000|Ti 4 1.000||Ti",
-          "2|O1|0.500.O|-1.000|1|0.3048|0.30480|0.0|0.500|O  -2 0.500||O"}},
-        {"charge from the atom-type loop times the occupancy as read", TypeLoop,
-         "Ti1 Ti4+ 0.0 0.0 0.0 0.3333\nO1 O2- 0.5 0.5 0.5 1.0\n",
-         {"1|Ti1|0.333.Ti|1.333|1|0.0|0.0|0.0|0.333|Ti 4 0.333||Ti",
-          "2|O1|1.000.O|-2.000|1|0.5|0.5|0.5|1.000|O  -2 1.000||O"}},
-        {"cation lines first, even when the file lists anions first", "",
-         "O1 O2- 0.5 0.5 0.5 1.0\nTi1 Ti4+ 0.0 0.0 0.0 1.0\n",
-         {"1|Ti1|1.000.Ti|4.000|1|0.0|0.0|0.0|1.000|Ti 4 1.000||Ti",
-          "2|O1|1.000.O|-2.000|1|0.5|0.5|0.5|1.000|O  -2 1.000||O"}},
-        {"species on one position merge into one site", "",
-         "Mg1 Mg2+ 0.1 0.2 0.3 0.5\nFe1 Fe2+ 0.1 0.2 0.3 0.5\nO1 O2- 0.5 0.5 0.5 1.0\n",
-         {"1|Mg1-Fe1|0.500.Mg:0.500.Fe|2.000|1|0.1|0.2|0.3|1.000|Mg 2 0.500,Fe 2 0.500||Fe-Mg",
-          "2|O1|1.000.O|-2.000|1|0.5|0.5|0.5|1.000|O  -2 1.000||O"}},
-        {"a cation and an anion on one position stay apart", "",
-         "Ti1 Ti4+ 0.5 0.5 0.5 1.0\nO1 O2- 0.5 0.5 0.5 1.0\n",
-         {"1|Ti1|1.000.Ti|4.000|1|0.5|0.5|0.5|1.000|Ti 4 1.000||Ti",
-          "2|O1|1.000.O|-2.000|1|0.5|0.5|0.5|1.000|O  -2 1.000||O"}},
-        {"rows without a decimal point are data; comments are no data, the row before them is", "",
-         "# a comment line\nTi1 Ti4+ 0 0 0 1\nTi2 Ti4+ 0.5 0.0 0.0 1.0 # doubtful\nO1 O2- 0.5 0.5 0.5 1.0\n",
-         {"1|Ti1|1.000.Ti|4.000|1|0.0|0.0|0.0|1.000|Ti 4 1.000||Ti",
-          "2|Ti2|1.000.Ti|4.000|1|0.5|0.0|0.0|1.000|Ti 4 1.000||Ti",
-          "3|O1|1.000.O|-2.000|1|0.5|0.5|0.5|1.000|O  -2 1.000||O"}},
-        {"unknown occupancies are full", "",
-         "Ti1 Ti4+ 0.0 0.0 0.0 ?\nO1 O2- 0.5 0.5 0.5 .\n",
-         {"1|Ti1|1.000.Ti|4.000|1|0.0|0.0|0.0|1.000|Ti 4 1.000||Ti",
-          "2|O1|1.000.O|-2.000|1|0.5|0.5|0.5|1.000|O  -2 1.000||O"}},
-        {"several values to a line, quoted labels", "",
-         "'Ti 1' Ti4+ 0.0 0.0 0.0 1.0 O1 O2- 0.5 0.5 0.5 1.0\n",
-         {"1|Ti 1|1.000.Ti|4.000|1|0.0|0.0|0.0|1.000|Ti 4 1.000||Ti",
-          "2|O1|1.000.O|-2.000|1|0.5|0.5|0.5|1.000|O  -2 1.000||O"}},
-        {"a type symbol without charge falls back on the atom-type loop; labels keep their parentheses", TypeLoop,
-         "Ti(1) Ti4+ 0.0 0.0 0.0 1.0\nO(1) O 0.5 0.5 0.5 1.0\n",
-         {"1|Ti(1)|1.000.Ti|4.000|1|0.0|0.0|0.0|1.000|Ti 4 1.000||Ti",
-          "2|O(1)|1.000.O|-2.000|1|0.5|0.5|0.5|1.000|O  -2 1.000||O"}},
-        {"a coordinate with nothing after its point keeps the pattern before it", "",
-         "Ti1 Ti4+ 0. 0.25 0. 1.0\nO1 O2- 0.5 0.5 0.5 1.0\n",
-         {"1|Ti1|1.000.Ti|4.000|1|0|0.25|0.00|1.000|Ti 4 1.000||Ti",
-          "2|O1|1.000.O|-2.000|1|0.5|0.5|0.5|1.000|O  -2 1.000||O"}},
-        {"more than seven decimals keep their decimals", "",
-         "Ti1 Ti4+ 0.123456789 0.0 0.0 1.0\nO1 O2- 0.5 0.5 0.5 1.0\n",
-         {"1|Ti1|1.000.Ti|4.000|1|0.123456789|0.0|0.0|1.000|Ti 4 1.000||Ti",
-          "2|O1|1.000.O|-2.000|1|0.5|0.5|0.5|1.000|O  -2 1.000||O"}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        CifParts p;
-        p.types = c.types;
-        p.sites = c.sites;
-        Model m;
-        ASSERT_EQ(Read(m, p.Text()), "");
-        std::vector<std::string> rows;
-        for (int r = 1; r < m.SG1.RowCount(); ++r) rows.push_back(RowText(m, r));
-        EXPECT_EQ(rows, c.rows);
-    }
-}
-
 TEST(CifReader, CellSpaceGroupAndOperators)
 {
     struct Case {
@@ -264,56 +193,6 @@ TEST(CifReader, LineEndsAndEncodingsReadAlike)
         ASSERT_EQ(m.SG1.RowCount(), 3);
         EXPECT_EQ(RowText(m, 2), "2|O1|1.000.O|-2.000|1|0.5|0.5|0.5|1.000|O  -2 1.000||O");
     }
-}
-
-TEST(CifReader, FileNamesTitleAndOutPath)
-{
-    const auto dir = std::filesystem::temp_directory_path() / "kavrin-reader-test";
-    std::filesystem::create_directories(dir);
-    const auto file = dir / "rutile.cif";
-    std::ofstream(file) << CifParts{}.Text();
-    Model m;
-    RecordedMessages msg;
-    OpenCifFile(m, file.string(), msg);
-    EXPECT_EQ(m.Title, "rutile");
-    EXPECT_EQ(m.OutPath, dir.string() + "/");
-    EXPECT_FALSE(m.Calculated);
-    EXPECT_EQ(m.MaxR, 4.0);
-    EXPECT_EQ(m.ThresOption, CoordinationThreshold::GlobalRadius);
-
-    Model other;
-    try {
-        OpenCifFile(other, (dir / "missing.cif").string(), msg);
-        FAIL() << "a missing file must end the command";
-    } catch (const CommandError& e) {
-        EXPECT_EQ(std::string(e.what()), "Cannot open the file " + (dir / "missing.cif").string() + ".");
-    }
-    std::filesystem::remove_all(dir);
-}
-
-TEST(CifReader, ReopeningForgetsTheEarlierStructure)
-{
-    CifParts withOps;
-    withOps.spacegroup = "_symmetry_space_group_name_H-M 'P -1'\n";
-    withOps.operators = "loop_\n_symmetry_equiv_pos_as_xyz\n'x,y,z'\n'-x,-y,-z'\n\n";
-    withOps.sites = "Ti1 Ti4+ 0.1 0.2 0.3 1.0\nO1 O2- 0.4 0.1 0.2 1.0\n";
-    Model m;
-    ASSERT_EQ(Read(m, withOps.Text()), "");
-    EXPECT_EQ(m.GACLength, 1);
-    EXPECT_EQ(m.GAALength, 1);
-
-    CifParts p1;  // P 1 without operators
-    ASSERT_EQ(Read(m, p1.Text()), "");
-    EXPECT_EQ(m.GACLength, 0);
-    EXPECT_EQ(m.GAALength, 0);
-    EXPECT_EQ(m.SG1.RowCount(), 3);
-    EXPECT_EQ(m.AC[1].AtomSymbol, "(Ti)");
-
-    CifParts noGroup = p1;  // neither operators nor a space group: the earlier one must not count
-    noGroup.spacegroup.clear();
-    Model fresh;
-    ASSERT_EQ(Read(fresh, p1.Text()), "");
-    EXPECT_EQ(Read(fresh, noGroup.Text()), "No symmetry operators found.");
 }
 
 }  // namespace
@@ -446,30 +325,6 @@ TEST(CifReader, DummyAtomsAreNoSites)
     EXPECT_EQ(Sites(m), 2);
 }
 
-TEST(CifReader, OneLabelForTwoPositionsBecomesTwoLabels)
-{
-    CifParts p;
-    p.sites = "Ti1 Ti4+ 0.0 0.0 0.0 1.0\nO1 O2- 0.5 0.5 0.5 1.0\nO1 O2- 0.25 0.25 0.25 1.0\nO1 O2- 0.75 0.75 0.75 1.0\n";
-    Model m;
-    RecordedMessages warnings;
-    ASSERT_EQ(Read(m, p.Text(), &warnings), "");
-    EXPECT_EQ(m.SG1.Cell(1, 2), "O1");
-    EXPECT_EQ(m.SG1.Cell(1, 3), "O1_2");
-    EXPECT_EQ(m.SG1.Cell(1, 4), "O1_3");
-    EXPECT_EQ(warnings.shown.size(), 2u);
-    EXPECT_NE(warnings.shown[0].find("O1_2"), std::string::npos);
-}
-
-TEST(CifReader, OccupanciesAboveOneOnAPositionAreNamed)
-{
-    CifParts p;
-    p.sites = "Fe1 Fe2+ 0.0 0.0 0.0 0.6\nMg1 Mg2+ 0.0 0.0 0.0 0.45\nO1 O2- 0.5 0.5 0.5 1.0\n";
-    Model m;
-    RecordedMessages warnings;
-    ASSERT_EQ(Read(m, p.Text(), &warnings), "");
-    EXPECT_EQ(warnings.shown, std::vector<std::string>{"The occupancies at the position of Fe1-Mg1 add up to 1.050."});
-}
-
 TEST(CifReader, MissingColumnsTakeTheirDefaults)
 {
     CifParts p;
@@ -544,10 +399,10 @@ TEST(CifReader, EveryBlockWithAtomSitesIsAStructure)
     EXPECT_EQ(file.FindBlock("notes"), std::nullopt);
     Model m;
     RecordedMessages msg;
-    file.Read(m, 1, msg);
+    LoadStructure(m, file, 1, msg);
     EXPECT_EQ(m.Title, "two_second");
     EXPECT_EQ(Sites(m), 2);
-    file.Read(m, 0, msg);
+    LoadStructure(m, file, 0, msg);
     EXPECT_EQ(m.Title, "two_first");
     EXPECT_EQ(Sites(m), 8);
 

@@ -4,10 +4,10 @@
 #include <string>
 
 #include "calc/driver.hpp"
-#include "input/cif_reader.hpp"
 #include "model/messages.hpp"
 #include "model/model.hpp"
 #include "model/version.hpp"
+#include "structure/structure_loading.hpp"
 
 int main(int argc, char** argv)
 {

@@ -11,10 +11,10 @@
 #include <unistd.h>
 
 #include "calc/driver.hpp"
-#include "input/cif_reader.hpp"
 #include "model/number_text.hpp"
 #include "reports/report_fixture.hpp"
 #include "reports/report_framework.hpp"
+#include "structure/structure_loading.hpp"
 #include "support/cif_fixture.hpp"
 #include "support/sweep.hpp"
 

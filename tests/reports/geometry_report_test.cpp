@@ -9,9 +9,9 @@
 
 #include "calc/driver.hpp"
 #include "geometry/geometry_run.hpp"
-#include "input/cif_reader.hpp"
 #include "reports/report_fixture.hpp"
 #include "reports/report_framework.hpp"
+#include "structure/structure_loading.hpp"
 #include "support/shared_data.hpp"
 
 namespace kavrin::test {

@@ -14,10 +14,10 @@
 
 #include "calc/driver.hpp"
 #include "geometry/geometry_run.hpp"
-#include "input/cif_reader.hpp"
 #include "model/model.hpp"
 #include "reports/geometry_report.hpp"
 #include "reports/report_fixture.hpp"
+#include "structure/structure_loading.hpp"
 #include "support/cif_fixture.hpp"
 
 namespace kavrin::test {

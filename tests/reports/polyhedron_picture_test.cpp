@@ -18,8 +18,8 @@
 #include "calc/coordination_editor.hpp"
 #include "calc/driver.hpp"
 #include "geometry/geometry_run.hpp"
-#include "input/cif_reader.hpp"
 #include "reports/svg_picture.hpp"
+#include "structure/structure_loading.hpp"
 #include "support/cif_fixture.hpp"
 #include "support/sweep.hpp"
 

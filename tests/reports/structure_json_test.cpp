@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "calc/driver.hpp"
-#include "input/cif_reader.hpp"
 #include "model/number_text.hpp"
 #include "reports/summary_report.hpp"
+#include "structure/structure_loading.hpp"
 #include "support/sweep.hpp"
 
 namespace kavrin::test {

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "input/cif_reader.hpp"
 #include "model/messages.hpp"
 #include "model/model.hpp"
+#include "structure/structure_loading.hpp"
 #include "support/shared_data.hpp"
 
 namespace kavrin::test {
@@ -27,6 +27,9 @@ struct CifParts {
         return "data_test\n" + cell + spacegroup + operators + types + siteHeader + sites;
     }
 };
+
+// An atom-type loop that gives the default sites' types their numbers.
+inline const std::string TypeLoop = "loop_\n_atom_type_symbol\n_atom_type_oxidation_number\nTi4+ 4\nO2- -2\n\n";
 
 inline std::vector<std::string> Lines(const std::string& text)
 {
@@ -51,7 +54,7 @@ inline std::string Read(Model& m, const std::string& text, RecordedMessages* war
     RecordedMessages local;
     try {
         // The reader's own messages: no oxidation numbers are assigned here.
-        ReadOptions plain;
+        OxidationNumberOptions plain;
         plain.assignOxidationNumbers = false;
         ReadCifLines(m, "/tmp/test.cif", Lines(text), warnings ? *warnings : local, plain);
     } catch (const CommandError& e) {

@@ -19,10 +19,10 @@
 #include <QTest>
 
 #include "calc/bond_types.hpp"
-#include "input/cif_reader.hpp"
 #include "model/model.hpp"
 #include "model/number_text.hpp"
 #include "model/text_helpers.hpp"
+#include "structure/structure_loading.hpp"
 #include "support/shared_data.hpp"
 #include "ui/coordination_editor_dialog.hpp"
 #include "ui/dialogs.hpp"

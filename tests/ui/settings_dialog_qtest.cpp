@@ -22,8 +22,8 @@
 #include <QTest>
 
 #include "calc/bond_types.hpp"
-#include "input/cif_reader.hpp"
 #include "model/model.hpp"
+#include "structure/structure_loading.hpp"
 #include "ui/coordination_editor_dialog.hpp"
 #include "ui/dialogs.hpp"
 #include "ui/main_window.hpp"

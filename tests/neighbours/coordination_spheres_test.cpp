@@ -1,4 +1,4 @@
-#include "calc/coordination.hpp"
+#include "neighbours/coordination_spheres.hpp"
 
 #include <gtest/gtest.h>
 
@@ -7,9 +7,11 @@
 #include <filesystem>
 #include <vector>
 
+#include "calc/bond_types.hpp"
 #include "calc/polyhedra.hpp"
 #include "model/number_text.hpp"
 #include "model/text_helpers.hpp"
+#include "neighbours/cell_distance.hpp"
 #include "support/cif_fixture.hpp"
 #include "support/sweep.hpp"
 
@@ -100,26 +102,6 @@ TEST(CoordinationSpheres, RutileOctahedraAndTriangles)
     Ortho(m);
     EXPECT_NEAR(static_cast<double>(ti.BondCoorCX[1]), 0.30530 * 4.59373, 1e-12);
     EXPECT_NEAR(static_cast<double>(ti.BondCoorCZ[1]), 0, 1e-12);
-}
-
-TEST(CoordinationSpheres, CalcDistanceUsesTheObliqueMetric)
-{
-    Model m;
-    m.va = 3;
-    m.vb = 4;
-    m.vc = 5;
-    m.ralpha = m.rbeta = std::acos(0.0L);
-    m.rgamma = 2 * std::acos(0.0L) * 2 / 3;  // 120 degrees
-    struct Case {
-        long double d[3];
-        double expect;
-    } cases[] = {
-        {{1, 0, 0}, 3}, {{0, 0, 1}, 5}, {{1, 1, 0}, std::sqrt(9 + 16 - 12.0)}, {{1, -1, 0}, std::sqrt(9 + 16 + 12.0)},
-        {{0, 0, 0}, 0},
-    };
-    for (const auto& c : cases)
-        EXPECT_NEAR(static_cast<double>(CalcDistance(m, 0.25L + c.d[0], 0.5L + c.d[1], c.d[2], 0.25L, 0.5L, 0)),
-                    c.expect, 1e-12);
 }
 
 // Two ligand sites 0.00003 apart give images that read the same to four

@@ -1,7 +1,7 @@
 // Bond-valence parameters of oxidation numbers that are not whole (mixed
 // valence): taken from the table's entries of the whole numbers on either
 // side, and named as such.
-#include "calc/bond_valence_parameters.hpp"
+#include "chemistry/bond_valence_parameters.hpp"
 
 #include <gtest/gtest.h>
 
@@ -15,8 +15,8 @@
 
 #include "calc/bond_valence.hpp"
 #include "calc/driver.hpp"
-#include "input/cif_reader.hpp"
 #include "model/messages.hpp"
+#include "structure/structure_loading.hpp"
 #include "support/sweep.hpp"
 
 namespace kavrin::test {

@@ -1,4 +1,4 @@
-#include "calc/element_data.hpp"
+#include "chemistry/element_data.hpp"
 
 #include <cmath>
 #include <map>

@@ -1,4 +1,4 @@
-#include "geometry/second_sphere.hpp"
+#include "neighbours/second_sphere.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "calc/periodic_grid.hpp"
+#include "neighbours/periodic_grid.hpp"
 
 #include <gtest/gtest.h>
 

@@ -28,7 +28,7 @@
 #include <string>
 #include <vector>
 
-#include "calc/bond_valence_parameters.hpp"
+#include "chemistry/bond_valence_parameters.hpp"
 #include "input/structure_description.hpp"
 
 namespace kavrin {

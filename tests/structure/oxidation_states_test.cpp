@@ -1,4 +1,4 @@
-#include "calc/oxidation_states.hpp"
+#include "structure/oxidation_states.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "geometry/second_sphere.hpp"
+#include "neighbours/second_sphere.hpp"
 
 #include <algorithm>
 #include <array>
@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "calc/coordination.hpp"
-#include "calc/periodic_grid.hpp"
 #include "model/number_text.hpp"
 #include "model/text_helpers.hpp"
+#include "neighbours/cell_distance.hpp"
+#include "neighbours/periodic_grid.hpp"
 
 namespace kavrin {
 

@@ -1,10 +1,10 @@
-#include "calc/bond_valence_parameters.hpp"
+#include "chemistry/bond_valence_parameters.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <utility>
 
-#include "calc/element_data.hpp"
+#include "chemistry/element_data.hpp"
 #include "model/number_text.hpp"
 #include "model/text_helpers.hpp"
 

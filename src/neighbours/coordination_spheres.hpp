@@ -14,34 +14,6 @@
 
 namespace kavrin {
 
-// Distance in A between two points given in fractional coordinates.
-extended CalcDistance(const Model& m, extended X1, extended Y1, extended Z1, extended X2, extended Y2,
-                      extended Z2);
-// The same for many pairs of one cell, its cosines taken once.
-class CellDistance {
-public:
-    explicit CellDistance(const Model& m);
-    extended operator()(extended X1, extended Y1, extended Z1, extended X2, extended Y2, extended Z2) const;
-
-private:
-    friend class QuickDistanceTest;
-    extended a_, b_, c_, cosAlpha_, cosBeta_, cosGamma_;
-};
-
-// A first test in double precision that a fractional difference lies beyond
-// a distance bound, so the exact distance is taken only where it may be
-// within it. The margin covers the rounding of the double sum many times
-// over: it never passes over a difference within the bound.
-class QuickDistanceTest {
-public:
-    QuickDistanceTest(const CellDistance& cell, extended bound);
-    bool Beyond(extended dx, extended dy, extended dz) const;
-
-private:
-    double a_, b_, c_, ab_, ac_, bc_;
-    double limit_;
-};
-
 // The most cell translations (centre, ligand, translation) one search may
 // examine: the structures of the test collection need at most about 12 000,
 // one of 100 000 sites some ten million; 5e7 take about two seconds.
@@ -57,12 +29,5 @@ void GetDistances(Model& m, Messages& msg);
 // The same for the symmetry-generated centres. Leaves IsCoordination as
 // GetDistances left it, unless it meets a failure of its own.
 void GetGenDistances(Model& m, Messages& msg);
-
-// Rebuilds the bond-type table MaxBondLengths (cation symbol, anion symbol,
-// longest such bond) from the bond lists of the asymmetric-unit cations.
-void GetMaxBondLengths(Model& m);
-
-// Cartesian coordinates of the ligand images of the asymmetric-unit centres.
-void Ortho(Model& m);
 
 }  // namespace kavrin

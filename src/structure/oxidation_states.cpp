@@ -1,4 +1,4 @@
-#include "calc/oxidation_states.hpp"
+#include "structure/oxidation_states.hpp"
 
 #include <algorithm>
 #include <array>
@@ -9,7 +9,7 @@
 #include <set>
 #include <unordered_map>
 
-#include "calc/element_data.hpp"
+#include "chemistry/element_data.hpp"
 
 namespace kavrin {
 

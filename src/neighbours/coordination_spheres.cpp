@@ -1,4 +1,4 @@
-#include "calc/coordination.hpp"
+#include "neighbours/coordination_spheres.hpp"
 
 #include <algorithm>
 #include <array>
@@ -12,9 +12,10 @@
 #include <utility>
 #include <vector>
 
-#include "calc/periodic_grid.hpp"
 #include "model/number_text.hpp"
 #include "model/text_helpers.hpp"
+#include "neighbours/cell_distance.hpp"
+#include "neighbours/periodic_grid.hpp"
 
 namespace kavrin {
 
@@ -22,27 +23,6 @@ namespace {
 
 const std::string Hydrogen = "(H)";
 const std::string Oxygen = "(O)";
-
-// The cell as CalcDistance uses it, with the cosines taken once.
-struct Metric {
-    extended a = 0, b = 0, c = 0;
-    extended cosAlpha = 0, cosBeta = 0, cosGamma = 0;
-};
-
-Metric CellMetric(const Model& m)
-{
-    return {m.va, m.vb, m.vc, std::cos(m.ralpha), std::cos(m.rbeta), std::cos(m.rgamma)};
-}
-
-extended MetricDistance(const Metric& g, extended X1, extended Y1, extended Z1, extended X2, extended Y2,
-                        extended Z2)
-{
-    const extended dx = X1 - X2, dy = Y1 - Y2, dz = Z1 - Z2;
-    const extended ta = dx * g.a, tb = dy * g.b, tc = dz * g.c;
-    const extended sq = ta * ta + tb * tb + tc * tc + 2 * dx * dy * g.a * g.b * g.cosGamma +
-                        2 * dx * dz * g.a * g.c * g.cosBeta + 2 * dy * dz * g.b * g.c * g.cosAlpha;
-    return std::sqrt(sq);
-}
 
 // Which cell translations are searched, and which of them can hold an image
 // within a given distance of a centre.
@@ -245,7 +225,7 @@ extended RunRadius(const Model& m)
 // of a candidate of the same kind, 999 when there is none.
 void GetNearest(Model& m, const CellSearch& cells, extended R, TranslationBudget& budget)
 {
-    const Metric g = CellMetric(m);
+    const CellDistance g(m);
     auto side = [&](Seq<TAtoms>& records, int centres, int candidates) {
         const Positions at(records, candidates);
         for (int i = 1; i <= centres; ++i) {
@@ -272,7 +252,7 @@ void GetNearest(Model& m, const CellSearch& cells, extended R, TranslationBudget
                     for (int tx = lo[0]; tx <= hi[0]; ++tx)
                         for (int ty = lo[1]; ty <= hi[1]; ++ty)
                             for (int tz = lo[2]; tz <= hi[2]; ++tz) {
-                                const extended D = MetricDistance(g, c.X, c.Y, c.Z, l.X + tx, l.Y + ty, l.Z + tz);
+                                const extended D = g(c.X, c.Y, c.Z, l.X + tx, l.Y + ty, l.Z + tz);
                                 if (D < best && D > 1.0L) best = D;
                             }
                 }
@@ -355,7 +335,6 @@ bool RunPass(Model& m, Messages& msg, const Pass& pass, const CellSearch& cells,
     Seq<TAtoms>& centres = m.Records(pass.centreSide);
     Seq<TAtoms>& ligands = m.Records(Other(pass.centreSide));
     const int candidates = anionCentred ? m.TotACLength : m.TotAALength;
-    const Metric g = CellMetric(m);
     const CellDistance cell(m);
     using enum CoordinationThreshold;
     const CoordinationThreshold mode = m.ThresOption;
@@ -464,7 +443,7 @@ bool RunPass(Model& m, Messages& msg, const Pass& pass, const CellSearch& cells,
                     for (int tz = lo[2]; tz <= hi[2]; ++tz) {
                         const extended x = ligand.X + tx, y = ligand.Y + ty, z = ligand.Z + tz;
                         if (quick && quick->Beyond(centre.X - x, centre.Y - y, centre.Z - z)) continue;
-                        const extended Distance = MetricDistance(g, centre.X, centre.Y, centre.Z, x, y, z);
+                        const extended Distance = cell(centre.X, centre.Y, centre.Z, x, y, z);
                         if (!valid(centre.Nearest, Distance)) continue;
                         bool duplicate = false;
                         for (int b = 1; b <= centre.Coor && !duplicate; ++b)
@@ -567,96 +546,8 @@ void Distances(Model& m, Messages& msg, bool generated)
 
 }  // namespace
 
-extended CalcDistance(const Model& m, extended X1, extended Y1, extended Z1, extended X2, extended Y2, extended Z2)
-{
-    return MetricDistance(CellMetric(m), X1, Y1, Z1, X2, Y2, Z2);
-}
-
-QuickDistanceTest::QuickDistanceTest(const CellDistance& cell, extended bound)
-    : a_(static_cast<double>(cell.a_)), b_(static_cast<double>(cell.b_)), c_(static_cast<double>(cell.c_)),
-      ab_(static_cast<double>(2 * cell.a_ * cell.b_ * cell.cosGamma_)),
-      ac_(static_cast<double>(2 * cell.a_ * cell.c_ * cell.cosBeta_)),
-      bc_(static_cast<double>(2 * cell.b_ * cell.c_ * cell.cosAlpha_)),
-      limit_(static_cast<double>(bound * bound) * (1 + 1e-9) + 1e-9)
-{
-}
-
-bool QuickDistanceTest::Beyond(extended dx, extended dy, extended dz) const
-{
-    const double x = static_cast<double>(dx), y = static_cast<double>(dy), z = static_cast<double>(dz);
-    const double ta = x * a_, tb = y * b_, tc = z * c_;
-    const double cross = x * y * ab_ + x * z * ac_ + y * z * bc_;
-    const double square = ta * ta + tb * tb + tc * tc + cross;
-    const double size =
-        ta * ta + tb * tb + tc * tc + std::fabs(x * y * ab_) + std::fabs(x * z * ac_) + std::fabs(y * z * bc_);
-    return square - 1e-12 * size > limit_;
-}
-
-CellDistance::CellDistance(const Model& m)
-{
-    const Metric g = CellMetric(m);
-    a_ = g.a, b_ = g.b, c_ = g.c;
-    cosAlpha_ = g.cosAlpha, cosBeta_ = g.cosBeta, cosGamma_ = g.cosGamma;
-}
-
-extended CellDistance::operator()(extended X1, extended Y1, extended Z1, extended X2, extended Y2, extended Z2) const
-{
-    return MetricDistance({a_, b_, c_, cosAlpha_, cosBeta_, cosGamma_}, X1, Y1, Z1, X2, Y2, Z2);
-}
-
 void GetDistances(Model& m, Messages& msg) { Distances(m, msg, false); }
 
 void GetGenDistances(Model& m, Messages& msg) { Distances(m, msg, true); }
-
-void GetMaxBondLengths(Model& m)
-{
-    // Bond types sorted without regard to letter case, each kept once.
-    std::vector<std::string> types;
-    std::unordered_map<std::string, extended> longest;  // exact "cation anion" text
-    for (int i = 1; i <= m.AClength; ++i) {
-        const TAtoms& c = m.AC[i];
-        for (int j = 1; j <= c.Coor; ++j) {
-            const std::string type = c.AtomSymbol + " " + c.BondSymbol[j];
-            auto at = std::lower_bound(types.begin(), types.end(), type, LessNoCase);
-            if (at == types.end() || LessNoCase(type, *at)) types.insert(at, type);
-            auto [it, added] = longest.emplace(c.AtomSymbol + '\n' + c.BondSymbol[j], 0);
-            if (c.Dist[j] > it->second) it->second = c.Dist[j];
-        }
-    }
-    m.MaxBondLengths.clear();
-    int k = 0;
-    for (const std::string& type : types) {
-        const std::string cation = GetCol(' ', type, 0), anion = GetCol(' ', type, 1);
-        auto found = longest.find(cation + '\n' + anion);
-        const extended length = found == longest.end() ? 0 : found->second;
-        ++k;
-        m.MaxBondLengths[k][1] = cation;
-        m.MaxBondLengths[k][2] = anion;
-        m.MaxBondLengths[k][3] = FF("0.000000000000", length);
-    }
-    m.BondTypesNr = k;
-    m.GotMaxLengths = true;
-}
-
-void Ortho(Model& m)
-{
-    auto side = [&m](Seq<TAtoms>& records, int n) {
-        for (int i = 1; i <= n; ++i) {
-            TAtoms& r = records[i];
-            const std::size_t room = static_cast<std::size_t>(std::max(r.Coor, 0)) + 1;
-            r.BondCoorCX.reserve(room);
-            r.BondCoorCY.reserve(room);
-            r.BondCoorCZ.reserve(room);
-            for (int j = 1; j <= r.Coor; ++j) {
-                const extended x = r.BondCoorX[j], y = r.BondCoorY[j], z = r.BondCoorZ[j];
-                r.BondCoorCX[j] = m.TM[1][1] * x + m.TM[1][2] * y + m.TM[1][3] * z;
-                r.BondCoorCY[j] = m.TM[2][1] * x + m.TM[2][2] * y + m.TM[2][3] * z;
-                r.BondCoorCZ[j] = m.TM[3][1] * x + m.TM[3][2] * y + m.TM[3][3] * z;
-            }
-        }
-    };
-    side(m.AC, m.AClength);
-    side(m.AA, m.AAlength);
-}
 
 }  // namespace kavrin
