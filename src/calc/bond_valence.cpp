@@ -192,7 +192,7 @@ int CountMixedAtoms(const std::string& C, const std::string& sep)
 void CalculateBVS(Model& m)
 {
     BondValenceTable table(BVSParameterLines(m));
-    PairLookups lookups(table, m.StrictBVParameters);
+    PairLookups lookups(table, m.settings.strictBondValenceParameters);
     m.FoundRo = false;
     m.EstimatedBVPairs.clear();
     for (int i = 1; i <= m.AClength; ++i) {

@@ -19,7 +19,7 @@ namespace kavrin {
 // expected distances ExpDist of every asymmetric-unit centre. A centre with
 // a pair with no value at all gets HasBVS false, RoSearch naming the first
 // such key, and sets NoBVS. Pairs without their own entry in the table
-// are listed in EstimatedBVPairs (under StrictBVParameters only those
+// are listed in EstimatedBVPairs (under strictBondValenceParameters only those
 // interpolated between two entries).
 void CalculateBVS(Model& m);
 

@@ -270,7 +270,7 @@ void Iterate(Model& m, Side side, IterationStop stopRule, bool C2015, Messages& 
 
         bool stop = false;
         if (stopRule == IterationStop::LargestChargeDifference)
-            stop = m.DiffMax <= m.Threshold;
+            stop = m.DiffMax <= m.settings.maxDeltaDifference;
         else if (stopRule == IterationStop::MapdImprovement) {
             // MAPD values that cannot be computed (a zero multiplicity,
             // charge or ECoN) never improve: more cycles would change nothing.
@@ -279,7 +279,7 @@ void Iterate(Model& m, Side side, IterationStop stopRule, bool C2015, Messages& 
                          std::to_string(m.iterations) + ".");
                 return;
             }
-            stop = gainCentres < m.MAPDImprovement && gainLigands < m.MAPDImprovement;
+            stop = gainCentres < m.settings.mapdImprovement && gainLigands < m.settings.mapdImprovement;
         }
         else if (stopRule == IterationStop::OneCycle)
             stop = true;

@@ -131,7 +131,7 @@ void ApplyCoordinationEditor(Model& m, const CoordinationEditorData& d)
 {
     ApplySide(m.AC, m.AClength, d.MCCats);
     ApplySide(m.AA, m.AAlength, d.MCAns);
-    m.ThresOption = CoordinationThreshold::PolyhedronSpecific;
+    m.settings.coordinationThreshold = CoordinationThreshold::PolyhedronSpecific;
 }
 
 int LigandCount(const CoordinationEditorData& d, const std::string& label)

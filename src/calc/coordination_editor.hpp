@@ -38,7 +38,7 @@ int SetBoundary(std::vector<std::string>& entry, int R);
 
 // OK: for every atom of both sides, Nearest = full-precision distance of the
 // first row whose number field holds the header's coordination number (an
-// atom whose number matches no row keeps its Nearest); ThresOption =
+// atom whose number matches no row keeps its Nearest); coordinationThreshold =
 // PolyhedronSpecific.
 void ApplyCoordinationEditor(Model& m, const CoordinationEditorData& d);
 

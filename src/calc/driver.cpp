@@ -33,7 +33,7 @@ bool Calculate(Model& m, Messages& msg)
 
     // The charge distribution and what depends on it, for the side shown.
     const Side side = ShownSide(m);
-    GreatIteration(m, side, m.EndItOption, m.ChardiIT, msg);
+    GreatIteration(m, side, m.settings.iterationStop, m.settings.chardiMethod, msg);
     LoadSiblings(m);
     CalcGlobalInstabilityIndex(m);
     ChargeBalance(m, side);

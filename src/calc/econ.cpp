@@ -165,8 +165,8 @@ void DistortionIndex(Model& m)
 
 void IteratedECoN(Model& m, Messages& msg)
 {
-    IteratedWi(m, m.NonIt, msg);
-    if (m.ExZeroW) {
+    IteratedWi(m, m.settings.nonIteratedEcon, msg);
+    if (m.settings.excludeZeroWeightBonds) {
         FixZeroWPolyhedra(m);
         GetEDEV(m);
     }

@@ -13,7 +13,7 @@
 
 namespace kavrin {
 
-// The whole ECoN stage: weights, zero-weight bonds removed when ExZeroW is
+// The whole ECoN stage: weights, zero-weight bonds removed when excludeZeroWeightBonds is
 // set, mean bond lengths, Baur's index, then the bond valence sums unless
 // NoBVS is set; the summary of estimated bond-valence parameters is shown
 // through msg once a structure.

@@ -227,21 +227,21 @@ void Emit(const Options& opt, const Model& m, const std::vector<std::string>& li
 int SetThresholds(const Options& opt, Model& m, Messages& msg)
 {
     if (!opt.bondLengths && opt.coordinationNumbers.empty()) return ExitOk;
-    const bool nearestLimit = m.NearestLimit;
-    m.NearestLimit = false;
+    const bool nearestLimit = m.settings.limitToNearestCentralAtom;
+    m.settings.limitToNearestCentralAtom = false;
     if (!PrepareSettings(m, msg)) return ExitMessage;
 
     if (opt.bondLengths) {
         FillBondTypesFromDefault(m, DefaultBondLengthLines());
         ApplyBondLengthFile(m, *opt.bondLengths);
         StoreBondLengthsAsShown(m);
-        m.ThresOption = CoordinationThreshold::BondTypeSpecific;
-        m.NearestLimit = nearestLimit;
+        m.settings.coordinationThreshold = CoordinationThreshold::BondTypeSpecific;
+        m.settings.limitToNearestCentralAtom = nearestLimit;
         return ExitOk;
     }
 
     // The coordination editor: its OK also clears both limits.
-    m.ExZeroW = false;
+    m.settings.excludeZeroWeightBonds = false;
     CoordinationEditorData editor;
     LoadData(m, msg, editor);
     for (const auto& [label, n] : opt.coordinationNumbers) {
@@ -292,7 +292,7 @@ int AnalyseStructure(const Options& opt, const CifFile& cif, std::size_t block, 
         m.BVSParmFile = opt.bvsparm;
         m.InstalledBVSParmFile = parameters.installed;
         m.SharedBVSParameters = parameters.lines.get();
-        m.StrictBVParameters = opt.strictBVParameters;
+        m.settings.strictBondValenceParameters = opt.strictBVParameters;
         OxidationNumberOptions reading;
         reading.assignOxidationNumbers = opt.assignOxidationNumbers;
         // The table lists the sites, with or without their numbers.

@@ -236,7 +236,7 @@ std::optional<std::string> ApplySettings(const Options& opt, Model& m)
     typed.maxSplitDistance = opt.maxSplitDist;
     typed.maxDeltaDifference = opt.threshold;
     typed.mapdImprovement = opt.mapdImprovement;
-    Settings settings = SettingsOf(m);
+    Settings& settings = m.settings;
     if (opt.zone && *opt.zone == "auto") {
         settings.zoneAxis = ZoneAxisChoice::Automatic;
     } else if (opt.zone) {
@@ -251,22 +251,21 @@ std::optional<std::string> ApplySettings(const Options& opt, Model& m)
         typed.customZoneAxis = uvw;
     }
     if (auto refusal = TakeTypedSettings(typed, settings)) return refusal;
-    ApplySettings(settings, m);
-    if (opt.endIteration) m.EndItOption = *opt.endIteration;
-    m.NearestLimit = opt.nearestLimit;
-    m.ExZeroW = opt.excludeZeroWeight;
-    m.NonIt = opt.nonIterated;
-    m.ChardiIT = opt.chardi;
+    if (opt.endIteration) m.settings.iterationStop = *opt.endIteration;
+    m.settings.limitToNearestCentralAtom = opt.nearestLimit;
+    m.settings.excludeZeroWeightBonds = opt.excludeZeroWeight;
+    m.settings.nonIteratedEcon = opt.nonIterated;
+    m.settings.chardiMethod = opt.chardi;
     m.ShowCations = !opt.anionSide;
     m.BVSParmFile = opt.bvsparm;
-    m.StrictBVParameters = opt.strictBVParameters;
-    if (opt.bondAngles) m.CalcBonDAngles = *opt.bondAngles;
-    if (opt.oppBonds) m.CalcOppBonds = *opt.oppBonds;
-    if (opt.dihedralAngles) m.CalcDihAngles = *opt.dihedralAngles;
-    if (opt.interligand) m.CalcIntLigands = *opt.interligand;
-    if (opt.centralDistances) m.CalcDistCentAtom = *opt.centralDistances;
-    if (opt.averages123) m.Calc32Averages = *opt.averages123;
-    if (opt.ob67) m.OB67 = *opt.ob67;
+    m.settings.strictBondValenceParameters = opt.strictBVParameters;
+    if (opt.bondAngles) m.settings.sections.bondAngles = *opt.bondAngles;
+    if (opt.oppBonds) m.settings.sections.opposingBonds = *opt.oppBonds;
+    if (opt.dihedralAngles) m.settings.sections.dihedralAngles = *opt.dihedralAngles;
+    if (opt.interligand) m.settings.sections.interligandDistances = *opt.interligand;
+    if (opt.centralDistances) m.settings.sections.centralAtomDistances = *opt.centralDistances;
+    if (opt.averages123) m.settings.sections.averages123_45 = *opt.averages123;
+    if (opt.ob67) m.settings.sections.opposingBondsOnlySixAndSeven = *opt.ob67;
     return std::nullopt;
 }
 

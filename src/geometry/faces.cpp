@@ -227,7 +227,7 @@ bool GetHexagonalFaceHalf(const PolyhedronWork& w, int i, int j, int k, int l)
 // to 8 decimals.
 void LoadVertices(const Model& m, PolyhedronWork& w, bool cs)
 {
-    const extended bound = cs ? static_cast<extended>(m.MaxSDist) : 0;
+    const extended bound = cs ? static_cast<extended>(m.settings.maxSplitDistance) : 0;
     auto coords = [](extended cx, extended cy, extended cz, extended x, extended y, extended z) {
         std::string out;
         for (extended v : {cx, cy, cz, x, y, z}) out += " " + FF(CoordPattern, v);
@@ -367,7 +367,7 @@ void DropInnerTriangles(const PolyhedronWork& w, std::vector<Triangle>& candidat
     std::erase_if(candidates, [&inner](const Triangle& t) { return inner.count(t.text) > 0; });
 }
 
-// Pairs of candidates that share an edge and meet flat, or at MinDih or
+// Pairs of candidates that share an edge and meet flat, or at minDihedralAngle or
 // more, become four-cornered faces, in candidate order.
 void FlatFaces(const Model& m, const PolyhedronWork& w, const std::vector<Triangle>& candidates,
                std::vector<FourVFace>& fourV)
@@ -421,7 +421,7 @@ void FlatFaces(const Model& m, const PolyhedronWork& w, const std::vector<Triang
                 const int e1 = common[0], e2 = common[1];
                 const extended DihAngle = DihedralAngle(m, FractionalPoint(w, p), FractionalPoint(w, r),
                                                         FractionalPoint(w, e1), FractionalPoint(w, e2));
-                if (!(DihAngle < 2e-6L || DihAngle >= static_cast<extended>(m.MinDih))) continue;
+                if (!(DihAngle < 2e-6L || DihAngle >= static_cast<extended>(m.settings.minDihedralAngle))) continue;
                 const std::vector<int> four = SortedAsText({p, r, e1, e2});
                 extended Cop = 0;
                 if (DihAngle >= 0 && DihAngle <= 179.9999998L) Cop = Coplanar(w, four[0], four[1], four[2], four[3]);

@@ -1,7 +1,7 @@
 // The faces of one coordination polyhedron: the convex hull of its ligands
 // as seen from the central atom. Triangles that leave every other vertex and
 // the centre on one side are candidates; pairs of candidates that meet flat
-// (or nearly so, MinDih) across a common edge become one four-cornered face;
+// (or nearly so, minDihedralAngle) across a common edge become one four-cornered face;
 // every final face is also written as one or two volume triangles.
 //
 // The volume triangles tile the hull once, also where a ligand lies halfway
@@ -49,7 +49,7 @@ void InitializeFaces(Model& m);
 // record AC[index] (Side::Cation) or AA[index] (Side::Anion).
 // - Renumbers the vertices by label text, coordinates rounded to 8 decimals,
 //   and leaves them in w.LA / w.ligands; with cs, vertices closer than
-//   MaxSDist are first merged into one averaged vertex labelled "i-j".
+//   maxSplitDistance are first merged into one averaged vertex labelled "i-j".
 // - cs = false fills SplitTable, SBondCoorX/Y/Z (1..vertex count), then
 //   FacesNo, Faces, VolFaces, CPFaces of the record.
 // - cs = true fills only IPFaces (faces of the merged polyhedron).

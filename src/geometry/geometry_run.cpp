@@ -27,8 +27,8 @@ bool RunGeometry(Model& m, Messages& msg)
     GetDihedrals(m, side);
     // Opposing bonds and 123-45 averages belong to the cation side only.
     if (side == Side::Cation) {
-        if (m.CalcOppBonds) GetOpposingBonds(m, msg);
-        if (m.Calc32Averages) Get123_45Averages(m);
+        if (m.settings.sections.opposingBonds) GetOpposingBonds(m, msg);
+        if (m.settings.sections.averages123_45) Get123_45Averages(m);
     }
 
     m.timeelapsed3 = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

@@ -61,8 +61,8 @@ FVector ZoneVector(const Model& m, ZoneAxis zoneaxis)
         case ZoneAxis::Z:
             return {0, 0, 1};
         default:
-            return {static_cast<float>(m.CustomZone[1]), static_cast<float>(m.CustomZone[2]),
-                    static_cast<float>(m.CustomZone[3])};
+            return {static_cast<float>(m.settings.customZoneAxis[0]), static_cast<float>(m.settings.customZoneAxis[1]),
+                    static_cast<float>(m.settings.customZoneAxis[2])};
     }
 }
 
@@ -260,7 +260,7 @@ ZoneAxis GetZone(Model& m)
             if (coor == 6 || coor == 7) {
                 const BaseChoice best = BestBase(m, i, w, true);
                 sum += best.base.empty() ? 90 : PlaneToZone(m, i, w, best.base);
-            } else if ((coor == 8 || coor == 9) && !m.OB67) {
+            } else if ((coor == 8 || coor == 9) && !m.settings.sections.opposingBondsOnlySixAndSeven) {
                 const CapSearch s = FindCaps(m, i, w);
                 if (s.caps.size() != ExpectedCaps(coor)) continue;
                 for (const std::string& cap : s.caps) {
@@ -399,19 +399,19 @@ void GetOpposingBonds(Model& m, Messages& msg)
     int maxL = 0;
     for (int i = 1; i <= m.AAlength; ++i)
         maxL = std::max(maxL, static_cast<int>(Chars(m.AA[static_cast<std::size_t>(i)].Atomlabel)));
-    m.Zone = m.ZoneChoice == ZoneAxisChoice::Automatic ? GetZone(m) : ZoneAxis::Custom;
+    m.Zone = m.settings.zoneAxis == ZoneAxisChoice::Automatic ? GetZone(m) : ZoneAxis::Custom;
 
     for (int i = 1; i <= m.AClength; ++i) {
         const int coor = m.AC[static_cast<std::size_t>(i)].Coor;
         if (coor == 6 || coor == 7) OctahedralBonds(m, i, maxL);
     }
-    if (!m.OB67)
+    if (!m.settings.sections.opposingBondsOnlySixAndSeven)
         for (int i = 1; i <= m.AClength; ++i) {
             const int coor = m.AC[static_cast<std::size_t>(i)].Coor;
             if (coor == 8 || coor == 9) CappedPrismBonds(m, i, maxL);
         }
 
-    const int highest = m.OB67 ? 7 : 9;
+    const int highest = m.settings.sections.opposingBondsOnlySixAndSeven ? 7 : 9;
     for (int i = 1; i <= m.AClength; ++i) {
         const TAtoms& r = m.AC[static_cast<std::size_t>(i)];
         if (r.MinIP.empty() && r.Coor >= 6 && r.Coor <= highest) m.ErrOB += (m.ErrOB.empty() ? "" : ", ") + r.Atomlabel;

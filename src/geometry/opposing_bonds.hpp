@@ -21,9 +21,9 @@
 namespace kavrin {
 
 // Processes the cations AC[1..AClength]: sets Zone (the automatic axis X, Y
-// or Z with ZoneChoice Automatic, else Custom), writes per processed cation
+// or Z with zoneAxis Automatic, else Custom), writes per processed cation
 // MinIP, the rows IP[1..2][p] and OOP[1..2][p], PlaneAngle and planarity[1];
-// ErrOB lists the cations of coordination 6 and 7 (6 to 9 without OB67)
+// ErrOB lists the cations of coordination 6 and 7 (6 to 9 without opposingBondsOnlySixAndSeven)
 // that could not be processed, and is shown through msg when not empty.
 void GetOpposingBonds(Model& m, Messages& msg);
 
@@ -34,7 +34,7 @@ void Get123_45Averages(Model& m);
 
 // Angle in degrees (0..180) between the normal of the plane through the
 // first three ligands of `face` (Cartesian, differences and cross product in
-// single precision) and the zone axis zoneaxis (Custom: CustomZone). 0 when
+// single precision) and the zone axis zoneaxis (Custom: the settings' custom axis). 0 when
 // the normal or the axis has zero length.
 extended ZoneAngle4(const Model& m, int index, ZoneAxis zoneaxis, const std::string& face);
 // The same angle folded to 0..90; 0 also for a degenerate triangle or axis.

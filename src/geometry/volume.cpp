@@ -144,7 +144,7 @@ bool GetVolume(Model& m, Side side, Messages& msg)
         }
         r.PolVolume = volume;
 
-        // The merged polyhedron (split positions closer than MaxSDist taken
+        // The merged polyhedron (split positions closer than maxSplitDistance taken
         // as one vertex) only counts its faces and vertices. Its search can
         // overflow too, and ends the run the same way.
         if (!GetFaces(m, w, side, i, true) || w.TMFaces) {

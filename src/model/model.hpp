@@ -36,7 +36,7 @@ enum class Side { Cation = 1, Anion = 2 };
 constexpr Side Other(Side s) { return s == Side::Cation ? Side::Anion : Side::Cation; }
 
 // The zone axis an opposing-bonds run used: one of the Cartesian axes
-// [1 0 0], [0 1 0], [0 0 1], or CustomZone.
+// [1 0 0], [0 1 0], [0 0 1], or the custom axis of the settings.
 enum class ZoneAxis { X = 0, Y = 1, Z = 2, Custom = 3 };
 
 // One central atom with its coordination polyhedron. Per-ligand arrays are
@@ -172,37 +172,12 @@ struct Model {
     std::string ErrOB;
 
     // Calculation settings
-    double MaxR = 4.0;
-    double MaxH = 2.0;
-    CoordinationThreshold ThresOption = CoordinationThreshold::GlobalRadius;
+    Settings settings;
     Seq<std::array<std::string, 4>> MaxBondLengths;  // [k][1..3]
     int BondTypesNr = 0;
     bool GotMaxLengths = false;
-    bool NearestLimit = false;
-    bool ExZeroW = false;
-    IterationStop EndItOption = IterationStop::MapdImprovement;
-    double Threshold = 0.005;
-    double MAPDImprovement = 1.0;
-    bool NonIt = false;
-    bool ChardiIT = false;
-    double MinDih = 170.0;
-    double MaxSDist = 0.8;
-    bool CalcBonDAngles = true;
-    bool CalcOppBonds = false;
-    bool CalcDihAngles = true;
-    bool CalcIntLigands = true;
-    bool CalcDistCentAtom = true;
-    bool Calc32Averages = true;
-    bool OB67 = true;
-    ZoneAxisChoice ZoneChoice = ZoneAxisChoice::Automatic;
-    std::array<int, 4> CustomZone{};  // [1..3]
-    ZoneAxis Zone = ZoneAxis::X;
+    ZoneAxis Zone = ZoneAxis::X;  // the axis the last opposing-bonds run used
     bool FirstBondSpecific = true;
-    // Only the exact keys of the bond-valence table, no estimated pairs
-    // (for comparing with programs that use the table alone); a number
-    // with decimals still takes the interpolation between the exact
-    // entries of the whole numbers beside it.
-    bool StrictBVParameters = false;
 
     // State flags
     bool ShowCations = true;
@@ -266,9 +241,5 @@ inline Side ShownSide(const Model& m) { return m.ShowCations ? Side::Cation : Si
 void InitializeRecords(Model& m);
 // Clears the site data of the asymmetric-unit records before a new file.
 void AtomRecordClear(Model& m);
-
-// The model's calculation settings as one value, and back.
-Settings SettingsOf(const Model& m);
-void ApplySettings(const Settings& settings, Model& m);
 
 }  // namespace kavrin

@@ -13,13 +13,13 @@
 namespace kavrin {
 
 enum class Setting {
-    MaxCoordinationRadius,       // MaxR, Å
-    HydrogenCoordinationRadius,  // MaxH, Å
+    MaxCoordinationRadius,       // maxCoordinationRadius, Å
+    HydrogenCoordinationRadius,  // hydrogenCoordinationRadius, Å
     BondLength,                  // one row of the bond-type table, Å
-    MinDihedralAngle,            // MinDih, degrees
-    MaxSplitDistance,            // MaxSDist, Å
+    MinDihedralAngle,            // minDihedralAngle, degrees
+    MaxSplitDistance,            // maxSplitDistance, Å
     MaxDeltaDifference,          // Threshold: largest ΔDj difference between cycles
-    MapdImprovement,             // MAPDImprovement, %
+    MapdImprovement,             // mapdImprovement, %
     ZoneAxisIndex,               // each of u, v, w of the custom zone axis
     CoordinationNumber,          // --cn LABEL=N
     Jobs,                        // --jobs N

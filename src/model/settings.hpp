@@ -31,7 +31,7 @@ enum class ZoneAxisChoice { Automatic = 0, Custom = 1 };
 struct GeometrySections {
     bool bondAngles = true;
     bool opposingBonds = false;
-    bool opposingBondsInSevenCoordination = true;  // capped trigonal prisms too
+    bool opposingBondsOnlySixAndSeven = true;  // not the capped trigonal prisms (8 and 9)
     bool dihedralAngles = true;
     bool interligandDistances = true;
     bool centralAtomDistances = true;
@@ -52,6 +52,10 @@ struct Settings {
     IterationStop iterationStop = IterationStop::MapdImprovement;
     double maxDeltaDifference = 0.005;  // largest ΔDj difference between cycles
     double mapdImprovement = 1.0;       // %
+    // Only the exact keys of the bond-valence table, no estimated pairs
+    // (for comparing with programs that use the table alone); a number
+    // with decimals still takes the interpolation between the exact
+    // entries of the whole numbers beside it.
     bool strictBondValenceParameters = false;
 
     double minDihedralAngle = 170.0;  // degrees: faces flatter than this merge

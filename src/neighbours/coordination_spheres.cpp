@@ -204,17 +204,17 @@ extended RunRadius(const Model& m)
     auto take = [&R](extended v) {
         if (std::isfinite(v) && v > R) R = v;
     };
-    if (m.ThresOption == CoordinationThreshold::GlobalRadius) {
-        take(m.MaxR);
+    if (m.settings.coordinationThreshold == CoordinationThreshold::GlobalRadius) {
+        take(m.settings.maxCoordinationRadius);
         for (int j = 1; j <= m.TotACLength; ++j)
             if (m.AC[j].AtomSymbol == Hydrogen) {
-                take(m.MaxH);
+                take(m.settings.hydrogenCoordinationRadius);
                 break;
             }
-    } else if (m.ThresOption == CoordinationThreshold::BondTypeSpecific) {
+    } else if (m.settings.coordinationThreshold == CoordinationThreshold::BondTypeSpecific) {
         for (int i = 1; i <= m.BondTypesNr; ++i)
             if (auto v = TryStrToFloat(m.MaxBondLengths[i][3])) take(*v + 0.0001L);
-    } else if (m.ThresOption == CoordinationThreshold::PolyhedronSpecific) {
+    } else if (m.settings.coordinationThreshold == CoordinationThreshold::PolyhedronSpecific) {
         for (int j = 1; j <= m.TotACLength; ++j) take(m.AC[j].Nearest + 0.00001L);
         for (int j = 1; j <= m.TotAALength; ++j) take(m.AA[j].Nearest + 0.00001L);
     }
@@ -337,7 +337,7 @@ bool RunPass(Model& m, Messages& msg, const Pass& pass, const CellSearch& cells,
     const int candidates = anionCentred ? m.TotACLength : m.TotAALength;
     const CellDistance cell(m);
     using enum CoordinationThreshold;
-    const CoordinationThreshold mode = m.ThresOption;
+    const CoordinationThreshold mode = m.settings.coordinationThreshold;
 
     const Positions at(ligands, candidates);
     std::vector<char> ligandIsH(static_cast<std::size_t>(candidates) + 1, 0);
@@ -349,7 +349,7 @@ bool RunPass(Model& m, Messages& msg, const Pass& pass, const CellSearch& cells,
 
     auto valid = [&](extended Near, extended Distance) {
         if (Distance < 0.00001L) return false;
-        bool ok = m.NearestLimit ? (Distance <= Near && Distance <= radius && Distance > 1.0L) : Distance <= radius;
+        bool ok = m.settings.limitToNearestCentralAtom ? (Distance <= Near && Distance <= radius && Distance > 1.0L) : Distance <= radius;
         if (mode == PolyhedronSpecific) ok = Distance < Near + 0.00001L;
         return ok;
     };
@@ -392,10 +392,10 @@ bool RunPass(Model& m, Messages& msg, const Pass& pass, const CellSearch& cells,
         if (grid) {
             // The largest bound any ligand of this centre can be given.
             extended widest = mode == PolyhedronSpecific ? centre.Nearest + 0.00001L
-                              : anionCentred ? (anyHydrogenLigand ? std::max<extended>(m.MaxH, m.MaxR) : m.MaxR)
-                              : centreIsH    ? m.MaxH
-                                             : m.MaxR;
-            if (mode == GlobalRadius && m.NearestLimit) widest = std::min(widest, centre.Nearest);
+                              : anionCentred ? (anyHydrogenLigand ? std::max<extended>(m.settings.hydrogenCoordinationRadius, m.settings.maxCoordinationRadius) : m.settings.maxCoordinationRadius)
+                              : centreIsH    ? m.settings.hydrogenCoordinationRadius
+                                             : m.settings.maxCoordinationRadius;
+            if (mode == GlobalRadius && m.settings.limitToNearestCentralAtom) widest = std::min(widest, centre.Nearest);
             if (mode == GlobalRadius && anionCentred && anyHydrogenLigand) m.IsHydrogen = true;
             grid->Candidates(cx, cy, cz, cells.ReachOf(widest), nearby);
         }
@@ -405,13 +405,13 @@ bool RunPass(Model& m, Messages& msg, const Pass& pass, const CellSearch& cells,
             if (mode == GlobalRadius) {
                 if (anionCentred) {
                     if (ligandIsH[static_cast<std::size_t>(j)]) {
-                        radius = m.MaxH;
+                        radius = m.settings.hydrogenCoordinationRadius;
                         m.IsHydrogen = true;
                     } else {
-                        radius = m.MaxR;
+                        radius = m.settings.maxCoordinationRadius;
                     }
                 } else {
-                    radius = centreIsH ? m.MaxH : m.MaxR;
+                    radius = centreIsH ? m.settings.hydrogenCoordinationRadius : m.settings.maxCoordinationRadius;
                 }
             } else if (mode == BondTypeSpecific) {
                 if (anionCentred)
@@ -422,7 +422,7 @@ bool RunPass(Model& m, Messages& msg, const Pass& pass, const CellSearch& cells,
 
             // Only images within the pair's own radius can be valid.
             const extended bound = mode == PolyhedronSpecific ? centre.Nearest + 0.00001L
-                                   : m.NearestLimit ? std::min(radius, centre.Nearest)
+                                   : m.settings.limitToNearestCentralAtom ? std::min(radius, centre.Nearest)
                                                     : radius;
             if (!(bound == reachBound)) {
                 reachBound = bound;
@@ -522,19 +522,19 @@ void Distances(Model& m, Messages& msg, bool generated)
     const extended R = RunRadius(m);
     CellSearch cells(m, R);
     TranslationBudget budget;
-    if (m.NearestLimit) GetNearest(m, cells, R, budget);
+    if (m.settings.limitToNearestCentralAtom) GetNearest(m, cells, R, budget);
     // GetNearest may have raised the per-centre radii of polyhedron-specific
     // thresholds.
     const extended searchRadius = std::max(R, RunRadius(m));
     cells.SetRadius(searchRadius);
 
-    if (m.ThresOption == CoordinationThreshold::GlobalRadius) {
+    if (m.settings.coordinationThreshold == CoordinationThreshold::GlobalRadius) {
         ClearBondLists(m.AC, generated ? m.AClength + 1 : 1, m.TotACLength);
         ClearBondLists(m.AA, generated ? m.AAlength + 1 : 1, m.TotAALength);
     }
 
     std::optional<BondTypeRadii> bondTypes;
-    if (m.ThresOption == CoordinationThreshold::BondTypeSpecific) bondTypes.emplace(m);
+    if (m.settings.coordinationThreshold == CoordinationThreshold::BondTypeSpecific) bondTypes.emplace(m);
 
     const Pass anions{Side::Anion, generated ? m.AAlength + 1 : 1, generated ? m.TotAALength : m.AAlength, generated};
     const Pass cations{Side::Cation, generated ? m.AClength + 1 : 1, generated ? m.TotACLength : m.AClength,

@@ -2,9 +2,9 @@
 // kind within the coordination threshold, stored as its bond list. Cation
 // centres take anions as ligands, anion centres take cations.
 //
-// Threshold modes (ThresOption): GlobalRadius, MaxR or MaxH for pairs with
+// Threshold modes (coordinationThreshold): GlobalRadius, maxCoordinationRadius or hydrogenCoordinationRadius for pairs with
 // a hydrogen cation; BondTypeSpecific, the table MaxBondLengths;
-// PolyhedronSpecific, the per-centre radius Nearest. With NearestLimit set,
+// PolyhedronSpecific, the per-centre radius Nearest. With limitToNearestCentralAtom set,
 // ligands farther than the nearest centre of the same kind, or at 1.0 A or
 // less, are left out.
 #pragma once

@@ -28,7 +28,7 @@ void SecondSphere(Model& m, Side side, Messages& msg)
     Seq<TAtoms>& records = cations ? m.AC : m.AA;
     const int centres = cations ? m.AClength : m.AAlength;
     const int candidates = cations ? m.TotACLength : m.TotAALength;
-    const extended lower = cations ? static_cast<extended>(m.MaxSDist) : 2e-8L;
+    const extended lower = cations ? static_cast<extended>(m.settings.maxSplitDistance) : 2e-8L;
     // A point within 5 Å differs from the centre by at most 5 |a*| in x
     // (|a*| the reciprocal axis length, the norm of a row of TMT), and
     // likewise in y and z: most records are passed over on that alone.

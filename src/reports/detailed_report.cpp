@@ -83,7 +83,7 @@ void PolyhedraBlock(const Model& m, const View& v, bool Omit, std::vector<std::s
     const std::string R = "  " + Rule(ci - 3);
     const std::string I = Spaces(Wl + Ws + 13);
     const std::string R1 = Rule(Wg + (v.cc ? 32 : 31));
-    const std::string pw = m.NonIt ? " Rav" : "wRav";
+    const std::string pw = m.settings.nonIteratedEcon ? " Rav" : "wRav";
     const std::string header = "  " + PadRight("Central atom", Wl) + PadRight("Site population", Ws) +
                                (v.cc ? "CN   qX      " : "CN   qA      ") + PadRight("Ligand", Wg) +
                                (v.cc ? "  qA        Rij            wij" : " qX         Rij            wij");

@@ -50,7 +50,7 @@ std::vector<std::string> SaveOppBondsCSVLines(const Model& m, char sep)
     // Rows follow the coordination number alone: an octahedron has no
     // second out-of-plane pair, a prism one plane per cap. Without the
     // opposing-bond analysis the texts are none of this run's: no rows.
-    for (int i = 1; m.CalcOppBonds && i <= m.AClength; ++i) {
+    for (int i = 1; m.settings.sections.opposingBonds && i <= m.AClength; ++i) {
         const TAtoms& a = m.AC[static_cast<std::size_t>(i)];
         if (a.Coor < 6 || a.Coor > 9) continue;
         const int planes = a.Coor <= 7 ? 1 : a.Coor - 6;
@@ -79,7 +79,7 @@ std::vector<std::string> Save123_45AveragesCSVLines(const Model& m, char sep)
     lines.push_back(s + "Central atom" + s + "Average3" + s + "Average2");
     lines.push_back(CsvEmptyRow(sep));
     // Rows only when the geometry run computed the averages.
-    for (int i = 1; m.Calc32Averages && i <= m.AClength; ++i) {
+    for (int i = 1; m.settings.sections.averages123_45 && i <= m.AClength; ++i) {
         const TAtoms& a = m.AC[static_cast<std::size_t>(i)];
         if (a.Coor > 4 && a.HSPCoor[1] >= 5)
             lines.push_back(s + a.Atomlabel + s + F3(a.Average123_45[1]) + s + F3(a.Average123_45[2]));

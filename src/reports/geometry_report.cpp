@@ -310,7 +310,7 @@ std::string ZoneText(const Model& m)
     case ZoneAxis::Y: return "[0 1 0]";
     case ZoneAxis::Z: return "[0 0 1]";
     case ZoneAxis::Custom:
-        return "[" + Int(m.CustomZone[1]) + " " + Int(m.CustomZone[2]) + " " + Int(m.CustomZone[3]) + "]";
+        return "[" + Int(m.settings.customZoneAxis[0]) + " " + Int(m.settings.customZoneAxis[1]) + " " + Int(m.settings.customZoneAxis[2]) + "]";
     default: return "";
     }
 }
@@ -492,12 +492,12 @@ void OptionalSections(const Model& m, const Centres& centres, std::vector<std::s
 {
     const MatrixWidths w = MatrixWidthsOf(m, centres);
     std::string rule = w.RM;
-    if (m.CalcBonDAngles) BondAngles(m, centres, w, SL);
-    if (centres.cc && m.CalcOppBonds) rule = OpposingBonds(m, SL);
-    if (centres.cc && m.Calc32Averages) rule = Averages123_45(m, SL);
-    if (m.CalcDihAngles) DihedralAngles(centres, SL);
-    if (m.CalcIntLigands) InterligandDistances(centres, w, rule, SL);
-    if (m.CalcDistCentAtom) NearestCentralAtoms(m, centres, SL);
+    if (m.settings.sections.bondAngles) BondAngles(m, centres, w, SL);
+    if (centres.cc && m.settings.sections.opposingBonds) rule = OpposingBonds(m, SL);
+    if (centres.cc && m.settings.sections.averages123_45) rule = Averages123_45(m, SL);
+    if (m.settings.sections.dihedralAngles) DihedralAngles(centres, SL);
+    if (m.settings.sections.interligandDistances) InterligandDistances(centres, w, rule, SL);
+    if (m.settings.sections.centralAtomDistances) NearestCentralAtoms(m, centres, SL);
 }
 
 std::vector<std::string> Bonds(const Model& m, bool cc)

@@ -5,10 +5,10 @@
 //
 // Between the polyhedra and the synopsis the detailed report holds the
 // sections switched on in the settings, in this order: bond angles
-// (CalcBonDAngles), opposing bonds (CalcOppBonds) and 123-45 bond averages
-// (Calc32Averages), both in the cation-centred report only, dihedral angles
-// (CalcDihAngles), interligand distances (CalcIntLigands) and distances to
-// the nearest central atoms (CalcDistCentAtom). They print what the
+// (bondAngles), opposing bonds (opposingBonds) and 123-45 bond averages
+// (averages123_45), both in the cation-centred report only, dihedral angles
+// (dihedralAngles), interligand distances (interligandDistances) and distances to
+// the nearest central atoms (centralAtomDistances). They print what the
 // geometry run left in the records.
 //
 // The Cat writers take the cations (AC) as central atoms, the An writers the

@@ -317,16 +317,16 @@ std::string DrawnLigands(const Model& m, Side side, const TAtoms& r, const SiteP
         return p.corners < static_cast<int>(p.ligands.size()) ? "bonded polyhedron of " + std::to_string(p.corners)
                                                               : "bonded polyhedron";
     std::string text;
-    switch (m.ThresOption) {
+    switch (m.settings.coordinationThreshold) {
     case CoordinationThreshold::BondTypeSpecific: text = "all ligands inside the bond-type limits"; break;
     case CoordinationThreshold::PolyhedronSpecific: text = "all ligands inside the CN limit"; break;
     default: {
         // A hydrogen cation takes its ligands within the radius of hydrogen.
         const bool hydrogen = side == Side::Cation && ElementOf(r.AtomSymbol) == "H";
-        text = "all ligands inside " + FF("0.0", hydrogen ? m.MaxH : m.MaxR) + " \u00C5";
+        text = "all ligands inside " + FF("0.0", hydrogen ? m.settings.hydrogenCoordinationRadius : m.settings.maxCoordinationRadius) + " \u00C5";
     }
     }
-    if (m.ExZeroW) text += " (zero-weight bonds excluded)";
+    if (m.settings.excludeZeroWeightBonds) text += " (zero-weight bonds excluded)";
     return text;
 }
 

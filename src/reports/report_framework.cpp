@@ -111,10 +111,10 @@ namespace {
 // The coordination thresholds the polyhedra were built with.
 void ThresholdLines(const Model& m, std::vector<std::string>& SL)
 {
-    switch (m.ThresOption) {
+    switch (m.settings.coordinationThreshold) {
     case CoordinationThreshold::GlobalRadius:
-        SL.push_back("  Global coordination radius threshold: " + NumText("0.000", m.MaxR) + " Å");
-        if (m.IsHydrogen) SL.push_back("  Hydrogen coordination radius threshold:  " + NumText("0.000", m.MaxH) + " Å");
+        SL.push_back("  Global coordination radius threshold: " + NumText("0.000", m.settings.maxCoordinationRadius) + " Å");
+        if (m.IsHydrogen) SL.push_back("  Hydrogen coordination radius threshold:  " + NumText("0.000", m.settings.hydrogenCoordinationRadius) + " Å");
         break;
     case CoordinationThreshold::BondTypeSpecific: {
         // The pair column is as wide as the longest stored pair (parentheses
@@ -196,13 +196,13 @@ void Header(const Model& m, std::vector<std::string>& SL)
         SL.push_back(SpaceLine);
         if (m.iterations != 0) {
             SL.push_back("  Iterations: " + std::to_string(m.iterations) +
-                         (m.ChardiIT ? " (CHARDI2015 method)" : " (Kavrin method)"));
+                         (m.settings.chardiMethod ? " (CHARDI2015 method)" : " (Kavrin method)"));
             SL.push_back(SpaceLine);
         }
     }
     ThresholdLines(m, SL);
-    if (m.NearestLimit) SL.push_back("  Coordination limited by the distance to the nearest central atom.");
-    if (m.ExZeroW) SL.push_back("  Zero-weight bonds excluded from coordination.");
+    if (m.settings.limitToNearestCentralAtom) SL.push_back("  Coordination limited by the distance to the nearest central atom.");
+    if (m.settings.excludeZeroWeightBonds) SL.push_back("  Zero-weight bonds excluded from coordination.");
     GuessedValueLines(m, SL);
     SL.push_back(TwoSpaceLine);
 }

@@ -213,20 +213,20 @@ json StructureJson(const Model& m)
 json SettingsJson(const Model& m, bool geometry)
 {
     json s = {
-        {"coordination_thresholds", ThresholdName(m.ThresOption)},
-        {"max_coordination_radius", JsonNumber(m.MaxR)},
-        {"hydrogen_coordination_radius", JsonNumber(m.MaxH)},
-        {"nearest_limit", m.NearestLimit},
-        {"exclude_zero_weight", m.ExZeroW},
-        {"iteration_method", m.ChardiIT ? "chardi2015" : "kavrin"},
-        {"end_iteration", IterationStopName(m.EndItOption)},
-        {"max_delta_difference", JsonNumber(m.Threshold)},
-        {"mapd_improvement_percent", JsonNumber(m.MAPDImprovement)},
-        {"non_iterated", m.NonIt},
+        {"coordination_thresholds", ThresholdName(m.settings.coordinationThreshold)},
+        {"max_coordination_radius", JsonNumber(m.settings.maxCoordinationRadius)},
+        {"hydrogen_coordination_radius", JsonNumber(m.settings.hydrogenCoordinationRadius)},
+        {"nearest_limit", m.settings.limitToNearestCentralAtom},
+        {"exclude_zero_weight", m.settings.excludeZeroWeightBonds},
+        {"iteration_method", m.settings.chardiMethod ? "chardi2015" : "kavrin"},
+        {"end_iteration", IterationStopName(m.settings.iterationStop)},
+        {"max_delta_difference", JsonNumber(m.settings.maxDeltaDifference)},
+        {"mapd_improvement_percent", JsonNumber(m.settings.mapdImprovement)},
+        {"non_iterated", m.settings.nonIteratedEcon},
         {"bond_valence_parameter_file", m.BVSParmFile.empty() ? json(nullptr) : json(m.BVSParmFile)},
-        {"strict_bv_parameters", m.StrictBVParameters},
+        {"strict_bv_parameters", m.settings.strictBondValenceParameters},
     };
-    if (m.ThresOption == CoordinationThreshold::BondTypeSpecific) {
+    if (m.settings.coordinationThreshold == CoordinationThreshold::BondTypeSpecific) {
         // The table the polyhedra were built with, as the header lists it.
         json pairs = json::array();
         const int rows = std::max(MaxBondTypes, m.BondTypesNr);
@@ -241,8 +241,8 @@ json SettingsJson(const Model& m, bool geometry)
         s["bond_length_thresholds"] = std::move(pairs);
     }
     if (geometry) {
-        s["min_dihedral_angle"] = JsonNumber(m.MinDih);
-        s["max_split_distance"] = JsonNumber(m.MaxSDist);
+        s["min_dihedral_angle"] = JsonNumber(m.settings.minDihedralAngle);
+        s["max_split_distance"] = JsonNumber(m.settings.maxSplitDistance);
     }
     return s;
 }

@@ -20,10 +20,10 @@ void CsvBeginning(const Model& m, char sep, std::vector<std::string>& lines)
 void CsvThresholdBlock(const Model& m, char sep, bool specificColon, std::vector<std::string>& lines)
 {
     const std::string s(1, sep);
-    switch (m.ThresOption) {
+    switch (m.settings.coordinationThreshold) {
     case CoordinationThreshold::GlobalRadius:
-        lines.push_back("Coordination radius threshold: " + s + s + s + NumText("0.0000", m.MaxR));
-        if (m.IsHydrogen) lines.push_back("Hydrogen coordination radius threshold:  " + NumText("0.000", m.MaxH));
+        lines.push_back("Coordination radius threshold: " + s + s + s + NumText("0.0000", m.settings.maxCoordinationRadius));
+        if (m.IsHydrogen) lines.push_back("Hydrogen coordination radius threshold:  " + NumText("0.000", m.settings.hydrogenCoordinationRadius));
         break;
     case CoordinationThreshold::BondTypeSpecific: {
         lines.push_back("Coordination radius thresholds:");
@@ -41,8 +41,8 @@ void CsvThresholdBlock(const Model& m, char sep, bool specificColon, std::vector
     default:
         break;
     }
-    if (m.NearestLimit) lines.push_back("Coordination limited by the distance to the nearest central atom.");
-    if (m.ExZeroW) lines.push_back("Zero-weight bonds excluded from coordination.");
+    if (m.settings.limitToNearestCentralAtom) lines.push_back("Coordination limited by the distance to the nearest central atom.");
+    if (m.settings.excludeZeroWeightBonds) lines.push_back("Zero-weight bonds excluded from coordination.");
     lines.push_back(CsvEmptyRow(sep));
 }
 

@@ -78,7 +78,7 @@ bool AssignMissingOxidationNumbers(Model& m, StructureDescription& structure, Me
                                    const OxidationNumberOptions& options)
 {
     BondValenceTable parameters(BVSParameterLines(m));
-    const OxidationStateAssignment a = AssignOxidationStates(structure, parameters, m.StrictBVParameters);
+    const OxidationStateAssignment a = AssignOxidationStates(structure, parameters, m.settings.strictBondValenceParameters);
     if (a.outcome != OxidationStateOutcome::Assigned) {
         const std::string why =
             a.outcome == OxidationStateOutcome::SearchBoundReached

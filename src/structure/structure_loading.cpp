@@ -19,9 +19,9 @@ void ResetForNewStructure(Model& m, const std::string& path)
 {
     m.FirstBondSpecific = true;
     m.IsHydrogen = false;
-    m.ExZeroW = false;
+    m.settings.excludeZeroWeightBonds = false;
     m.ShowCations = true;
-    m.NearestLimit = false;
+    m.settings.limitToNearestCentralAtom = false;
 
     const std::filesystem::path file(path);
     m.Title = file.filename().string();
@@ -128,10 +128,10 @@ void ReadCifLines(Model& m, const std::string& path, std::vector<std::string> li
 
 void FinishOpenCommand(Model& m)
 {
-    m.ThresOption = CoordinationThreshold::GlobalRadius;
+    m.settings.coordinationThreshold = CoordinationThreshold::GlobalRadius;
     InitializeRecords(m);
-    m.MaxR = 4.0;
-    m.MaxH = 2.0;
+    m.settings.maxCoordinationRadius = 4.0;
+    m.settings.hydrogenCoordinationRadius = 2.0;
 }
 
 }  // namespace kavrin

@@ -161,8 +161,8 @@ void TMCD::showEvent(QShowEvent* event)
 
 void TMCD::FormShow()
 {
-    m_.NearestLimit = false;
-    m_.ExZeroW = false;
+    m_.settings.limitToNearestCentralAtom = false;
+    m_.settings.excludeZeroWeightBonds = false;
     ShCations_ = m_.ShowCations;
     {
         BusyCursor busy;

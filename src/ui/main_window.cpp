@@ -749,7 +749,7 @@ void MainWindow::OpenFileClick()
     Model& m = *model_;
     m.FirstBondSpecific = true;
     m.IsHydrogen = false;
-    m.ExZeroW = false;
+    m.settings.excludeZeroWeightBonds = false;
     OpenStructure(path);
 }
 
@@ -1030,7 +1030,7 @@ void MainWindow::ListResults(ReportKind kind)
     }
 
     if (kind.Detailed() && kind.topic == ReportTopic::ChargeDistribution) {
-        if (m.ExZeroW) {
+        if (m.settings.excludeZeroWeightBonds) {
             OmitCheckBox->setChecked(false);
             OmitCheckBox->setEnabled(false);
         } else {
@@ -1193,7 +1193,7 @@ void MainWindow::BondsClick()
     if (m.Calculated) MarkOutOfDate(true);
     CalculateButton->setEnabled(true);
     PolGeomButton->setEnabled(false);
-    OmitCheckBox->setChecked(!m.ExZeroW);
+    OmitCheckBox->setChecked(!m.settings.excludeZeroWeightBonds);
 }
 
 void MainWindow::ExportAtomTableClick()

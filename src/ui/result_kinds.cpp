@@ -119,14 +119,14 @@ std::vector<std::string> SectionItems(const Model& m, ReportKind kind)
     if (kind.topic == ReportTopic::ChargeDistribution) return DetailedSectionTitles(kind.side);
     std::vector<std::string> items;
     items.push_back(ItemCoordinations);
-    if (m.CalcBonDAngles) items.push_back(ItemBondAngles);
+    if (m.settings.sections.bondAngles) items.push_back(ItemBondAngles);
     if (kind.side == Side::Cation) {
-        if (m.CalcOppBonds) items.push_back("  OPPOSING BONDS (IN OCTAHEDRA AND CAPPED TRIGONAL PRISMS)");
-        if (m.Calc32Averages) items.push_back("  123-45 BOND AVERAGES");
+        if (m.settings.sections.opposingBonds) items.push_back("  OPPOSING BONDS (IN OCTAHEDRA AND CAPPED TRIGONAL PRISMS)");
+        if (m.settings.sections.averages123_45) items.push_back("  123-45 BOND AVERAGES");
     }
-    if (m.CalcDihAngles) items.push_back(ItemDihedralAngles);
-    if (m.CalcIntLigands) items.push_back(ItemInterligand);
-    if (kind.side == Side::Cation && m.CalcDistCentAtom) items.push_back("  DISTANCES TO THE NEAREST CENTRAL ATOMS");
+    if (m.settings.sections.dihedralAngles) items.push_back(ItemDihedralAngles);
+    if (m.settings.sections.interligandDistances) items.push_back(ItemInterligand);
+    if (kind.side == Side::Cation && m.settings.sections.centralAtomDistances) items.push_back("  DISTANCES TO THE NEAREST CENTRAL ATOMS");
     items.push_back(ItemSynopsis);
     return items;
 }

@@ -334,11 +334,11 @@ void TBondsDialog::FormShow()
 {
     Model& m = m_;
     // 1. The numbers.
-    MaxGlobalEdit->setText(Q(FF("0.0", m.MaxR)));
-    HydrogenRadiusEdit->setText(Q(FF("0.0", m.MaxH)));
-    MinDihEdit->setText(Q(FF("0.0", m.MinDih)));
-    MaxSplitDistEdit->setText(Q(FF("0.0", m.MaxSDist)));
-    HeteroThresholdEdit->setText(Q(FF("0.000", m.Threshold)));
+    MaxGlobalEdit->setText(Q(FF("0.0", m.settings.maxCoordinationRadius)));
+    HydrogenRadiusEdit->setText(Q(FF("0.0", m.settings.hydrogenCoordinationRadius)));
+    MinDihEdit->setText(Q(FF("0.0", m.settings.minDihedralAngle)));
+    MaxSplitDistEdit->setText(Q(FF("0.0", m.settings.maxSplitDistance)));
+    HeteroThresholdEdit->setText(Q(FF("0.000", m.settings.maxDeltaDifference)));
 
     // 2. The bond-type table.
     BTGrid->setRowCount(m.BondTypesNr);
@@ -355,31 +355,31 @@ void TBondsDialog::FormShow()
 
     // 3. The check boxes.
     OKbutton->setFocus();
-    NearestCheckBox->setChecked(m.NearestLimit);
-    ExcludeCheckBox->setChecked(m.ExZeroW);
-    IteratedECONCheckBox->setChecked(!m.NonIt);
-    ChardiCheckBox->setChecked(m.ChardiIT);
-    StrictBVCheckBox->setChecked(m.StrictBVParameters);
-    BondAnglesCB->setChecked(m.CalcBonDAngles);
-    OpposingBondsCB->setChecked(m.CalcOppBonds);
-    DihedralAnglesCB->setChecked(m.CalcDihAngles);
-    InterligandDistancesCB->setChecked(m.CalcIntLigands);
-    DistanceCentralAtomsCB->setChecked(m.CalcDistCentAtom);
-    Averages32CB->setChecked(m.Calc32Averages);
-    OB67CheckBox->setChecked(m.OB67);
+    NearestCheckBox->setChecked(m.settings.limitToNearestCentralAtom);
+    ExcludeCheckBox->setChecked(m.settings.excludeZeroWeightBonds);
+    IteratedECONCheckBox->setChecked(!m.settings.nonIteratedEcon);
+    ChardiCheckBox->setChecked(m.settings.chardiMethod);
+    StrictBVCheckBox->setChecked(m.settings.strictBondValenceParameters);
+    BondAnglesCB->setChecked(m.settings.sections.bondAngles);
+    OpposingBondsCB->setChecked(m.settings.sections.opposingBonds);
+    DihedralAnglesCB->setChecked(m.settings.sections.dihedralAngles);
+    InterligandDistancesCB->setChecked(m.settings.sections.interligandDistances);
+    DistanceCentralAtomsCB->setChecked(m.settings.sections.centralAtomDistances);
+    Averages32CB->setChecked(m.settings.sections.averages123_45);
+    OB67CheckBox->setChecked(m.settings.sections.opposingBondsOnlySixAndSeven);
 
     // 4. Opposing bonds. The zone choice shows the model's also while it is
     // disabled, so OK keeps it.
-    Select(zoneGroup_, IdOf(m.ZoneChoice));
-    ZoneuEdit->setText(Q(std::to_string(m.CustomZone[1])));
-    ZonevEdit->setText(Q(std::to_string(m.CustomZone[2])));
-    ZoneWEdit->setText(Q(std::to_string(m.CustomZone[3])));
-    OB67CheckBox->setEnabled(m.CalcOppBonds);
-    ZoneRadioGroup->setEnabled(m.CalcOppBonds);
-    SetZoneEditsEnabled(m.CalcOppBonds && m.ZoneChoice == ZoneAxisChoice::Custom);
+    Select(zoneGroup_, IdOf(m.settings.zoneAxis));
+    ZoneuEdit->setText(Q(std::to_string(m.settings.customZoneAxis[0])));
+    ZonevEdit->setText(Q(std::to_string(m.settings.customZoneAxis[1])));
+    ZoneWEdit->setText(Q(std::to_string(m.settings.customZoneAxis[2])));
+    OB67CheckBox->setEnabled(m.settings.sections.opposingBonds);
+    ZoneRadioGroup->setEnabled(m.settings.sections.opposingBonds);
+    SetZoneEditsEnabled(m.settings.sections.opposingBonds && m.settings.zoneAxis == ZoneAxisChoice::Custom);
 
     // 5. Opposing bonds the last geometry run could not process.
-    if (!m.ErrOB.empty() && m.CalcOppBonds) {
+    if (!m.ErrOB.empty() && m.settings.sections.opposingBonds) {
         UnprocMemo->setPlainText(QStringLiteral("Unprocessed opposing bonds:\n") + Q(m.ErrOB));
         UnprocMemo->show();
     } else {
@@ -388,8 +388,8 @@ void TBondsDialog::FormShow()
 
     // 6. Thresholds. Excluding zero-weight ligands locks the choice; it still
     // shows the model's option, which OK keeps.
-    Select(thresholdGroup_, IdOf(m.ThresOption));
-    if (m.ExZeroW) {
+    Select(thresholdGroup_, IdOf(m.settings.coordinationThreshold));
+    if (m.settings.excludeZeroWeightBonds) {
         BTGrid->setEnabled(false);
         SetRadiusEditsEnabled(false);
         GlobalOptionsRG->setEnabled(false);
@@ -410,9 +410,9 @@ void TBondsDialog::FormShow()
     }
 
     // 7. End of the iteration.
-    Select(endIterationGroup_, IdOf(m.EndItOption));
-    HeteroThresholdEdit->setText(Q(FF("0.000", m.Threshold)));
-    MAPDImprovEdit->setText(Q(FF("0.0", m.MAPDImprovement)));
+    Select(endIterationGroup_, IdOf(m.settings.iterationStop));
+    HeteroThresholdEdit->setText(Q(FF("0.000", m.settings.maxDeltaDifference)));
+    MAPDImprovEdit->setText(Q(FF("0.0", m.settings.mapdImprovement)));
     EndIterationClick(EndIterationOption());
 }
 
@@ -479,7 +479,7 @@ void TBondsDialog::UsePolyhedronThresholds()
 {
     // The editor searches the ligands up to this radius.
     const SettingCheck maxR = CheckSetting(Setting::MaxCoordinationRadius, S(MaxGlobalEdit->text()));
-    if (maxR.value) m_.MaxR = static_cast<double>(*maxR.value);
+    if (maxR.value) m_.settings.maxCoordinationRadius = static_cast<double>(*maxR.value);
     if (maxR.refusal) {
         ShowMessage(*maxR.refusal);
         return;
@@ -490,7 +490,7 @@ void TBondsDialog::UsePolyhedronThresholds()
     // The editor's thresholds stand for themselves: no further limits.
     NearestCheckBox->setChecked(false);
     ExcludeCheckBox->setChecked(false);
-    m_.ExZeroW = false;
+    m_.settings.excludeZeroWeightBonds = false;
     BTGrid->setEnabled(false);
 }
 
@@ -528,9 +528,9 @@ void TBondsDialog::OpposingBondsClick(bool checked)
 void TBondsDialog::ZoneClick(ZoneAxisChoice option)
 {
     if (option == ZoneAxisChoice::Custom) {
-        ZoneuEdit->setText(Q(std::to_string(m_.CustomZone[1])));
-        ZonevEdit->setText(Q(std::to_string(m_.CustomZone[2])));
-        ZoneWEdit->setText(Q(std::to_string(m_.CustomZone[3])));
+        ZoneuEdit->setText(Q(std::to_string(m_.settings.customZoneAxis[0])));
+        ZonevEdit->setText(Q(std::to_string(m_.settings.customZoneAxis[1])));
+        ZoneWEdit->setText(Q(std::to_string(m_.settings.customZoneAxis[2])));
     }
     SetZoneEditsEnabled(option == ZoneAxisChoice::Custom);
 }
@@ -594,11 +594,9 @@ bool TBondsDialog::CheckAndTakeOver()
     const bool customZone = zoneGroup_->checkedId() == IdOf(ZoneAxisChoice::Custom);
     if (customZone) typed.customZoneAxis = {S(ZoneuEdit->text()), S(ZonevEdit->text()), S(ZoneWEdit->text())};
 
-    Settings settings = SettingsOf(m);
-    const std::optional<std::string> refusal = TakeTypedSettings(typed, settings);
     // The numbers read so far stay, also when one is refused.
-    ApplySettings(settings, m);
-    if (refusal) {
+    Settings& settings = m.settings;
+    if (const std::optional<std::string> refusal = TakeTypedSettings(typed, settings)) {
         ShowMessage(*refusal);
         return false;
     }
@@ -620,7 +618,6 @@ bool TBondsDialog::CheckAndTakeOver()
                          InterligandDistancesCB->isChecked(), DistanceCentralAtomsCB->isChecked(),
                          Averages32CB->isChecked()};
     settings.zoneAxis = customZone ? ZoneAxisChoice::Custom : ZoneAxisChoice::Automatic;
-    ApplySettings(settings, m);
     return true;
 }
 

@@ -172,7 +172,7 @@ TEST(BondTypes, SettingsButtonBuildsTheTableOnce)
     Model m;
     RecordedMessages msg;
     OpenCifFile(m, path, msg);
-    m.MaxR = 2.5;
+    m.settings.maxCoordinationRadius = 2.5;
     ASSERT_TRUE(PrepareSettings(m, msg));
     ASSERT_EQ(m.BondTypesNr, 1);
     EXPECT_EQ(m.MaxBondLengths[1][1] + " " + m.MaxBondLengths[1][2], "(Ti) (O)");
@@ -181,19 +181,19 @@ TEST(BondTypes, SettingsButtonBuildsTheTableOnce)
     EXPECT_EQ(m.MaxBondLengths[1][3], FF("0.000000000000", longest));
 
     m.MaxBondLengths[1][3] = "2.0000";
-    m.MaxR = 4.0;
+    m.settings.maxCoordinationRadius = 4.0;
     ASSERT_TRUE(PrepareSettings(m, msg));
     EXPECT_EQ(m.MaxBondLengths[1][3], "2.0000");
     EXPECT_TRUE(msg.shown.empty());
 
     Model low;
     OpenCifFile(low, path, msg);
-    low.MaxR = 1.5;
+    low.settings.maxCoordinationRadius = 1.5;
     EXPECT_FALSE(PrepareSettings(low, msg));
     EXPECT_EQ(msg.shown, std::vector<std::string>{"Maximum coordination radius too low for O."});
     // The table of a failed search is derived again once the search succeeds.
     EXPECT_FALSE(low.GotMaxLengths);
-    low.MaxR = 2.5;
+    low.settings.maxCoordinationRadius = 2.5;
     ASSERT_TRUE(PrepareSettings(low, msg));
     EXPECT_TRUE(low.GotMaxLengths);
     EXPECT_EQ(low.MaxBondLengths[1][3], FF("0.000000000000", longest));
@@ -216,13 +216,13 @@ TEST(BondTypes, CalculationAfterTheSettingsButtonUsesTheTable)
     FillBondTypesFromDefault(typed, DefaultBondLengthLines());
     StoreBondLengthsAsShown(typed);
     ASSERT_EQ(typed.MaxBondLengths[1][3], "2.3539");
-    typed.ThresOption = CoordinationThreshold::BondTypeSpecific;
+    typed.settings.coordinationThreshold = CoordinationThreshold::BondTypeSpecific;
     ASSERT_TRUE(Calculate(typed, msg));
 
     Model global;
     OpenCifFile(global, path, msg);
     global.BVSParmFile = parameters;
-    global.MaxR = 2.354;
+    global.settings.maxCoordinationRadius = 2.354;
     ASSERT_TRUE(Calculate(global, msg));
     EXPECT_TRUE(msg.shown.empty());
 

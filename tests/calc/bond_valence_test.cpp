@@ -152,7 +152,7 @@ TEST(BondValence, MissingPairs)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Model m = WithCentre(c.side, Centre(c.RoString, 0, c.bonds), file);
-        m.StrictBVParameters = true;
+        m.settings.strictBondValenceParameters = true;
         const Side other = c.side == Side::Cation ? Side::Anion : Side::Cation;
         m.Records(other)[1] = other == Side::Cation ? Centre("Ti 4 1.000", 4, {{1.8L, "O  -2 1.000"}})
                                                     : Centre("O  -2 1.000", -2, {{1.8L, "Ti 4 1.000"}});
@@ -214,7 +214,7 @@ TEST(BondValence, ParameterFallbacks)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Model m = WithCentre(Side::Cation, Centre(c.RoString, 0, {{c.R, c.ligand}, {c.R, c.ligand}}), file);
-        m.StrictBVParameters = c.strict;
+        m.settings.strictBondValenceParameters = c.strict;
         CalculateBVS(m);
         const TAtoms& a = m.AC[1];
         EXPECT_EQ(m.EstimatedBVPairs, c.estimated);
@@ -250,7 +250,7 @@ TEST(BondValence, ParameterLinesAreSearchedFromIndex170)
         SCOPED_TRACE(c.name);
         const std::string file = WriteParameters(dir / "p.cif", c.lines, c.header);
         Model m = WithCentre(Side::Cation, Centre("Ti 4 1.000", 4, {{1.8L, "O  -2 1.000"}}), file);
-        m.StrictBVParameters = true;
+        m.settings.strictBondValenceParameters = true;
         CalculateBVS(m);
         EXPECT_EQ(m.AC[1].HasBVS, c.found);
         EXPECT_NEAR(m.AC[1].BVS, c.found ? 1 : 0, 1e-15L);
@@ -442,7 +442,7 @@ TEST(BondValence, RealStructuresWithThePublishedTable)
         RecordedMessages msg;
         OpenCifFile(m, SharedData() + "/cif/" + c.file, msg);
         m.BVSParmFile = table;
-        m.StrictBVParameters = true;
+        m.settings.strictBondValenceParameters = true;
         int ci = 1;
         while (ci <= m.AClength && m.AC[ci].Atomlabel != c.cation) ++ci;
         ASSERT_LE(ci, m.AClength);

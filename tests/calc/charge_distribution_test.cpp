@@ -272,7 +272,7 @@ TEST(ChargeDistribution, CalcDeltaMaxRoundsToThreeDecimals)
         m.AA[1].Diff[1] = row.stale;  // the other view
         CalcDeltaMax(m, Side::Cation);
         EXPECT_EQ(m.DiffMax, row.DiffMax);
-        EXPECT_EQ(m.DiffMax <= m.Threshold, row.stops);
+        EXPECT_EQ(m.DiffMax <= m.settings.maxDeltaDifference, row.stops);
     }
 }
 
@@ -280,7 +280,7 @@ TEST(ChargeDistribution, CalcDeltaMaxRoundsToThreeDecimals)
 TEST(ChargeDistribution, IterationBoundIsReported)
 {
     Model m = Heteroligand();
-    m.Threshold = -1;
+    m.settings.maxDeltaDifference = -1;
     RecordedMessages msg;
     GreatIteration(m, Side::Cation, IterationStop::LargestChargeDifference, false, msg);
     EXPECT_EQ(m.iterations, MaxChargeCycles);

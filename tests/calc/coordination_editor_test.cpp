@@ -162,7 +162,7 @@ TEST(CoordinationEditor, OkStoresTheDistanceOfTheLastLigandInside)
     EXPECT_EQ(xFloatToStr(m.AC[1].Nearest), "2.10001");
     EXPECT_EQ(m.AC[2].Nearest, 7);  // no ligand row: kept
     EXPECT_EQ(xFloatToStr(m.AA[1].Nearest), "4.8");
-    EXPECT_EQ(m.ThresOption, CoordinationThreshold::PolyhedronSpecific);
+    EXPECT_EQ(m.settings.coordinationThreshold, CoordinationThreshold::PolyhedronSpecific);
 }
 
 TEST(CoordinationEditor, CoordinationNumberByLabel)

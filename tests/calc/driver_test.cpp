@@ -32,7 +32,7 @@ void Open(Model& m, const std::string& file, double maxR)
 {
     RecordedMessages msg;
     OpenCifFile(m, file, msg);
-    m.MaxR = maxR;
+    m.settings.maxCoordinationRadius = maxR;
     m.BVSParmFile = std::string(KAVRIN_SOURCE_DIR) + "/data/bvsparm.cif";
 }
 
@@ -78,14 +78,14 @@ TEST(Calculation, SwitchingSidesGivesWhatAFreshModelGives)
             Model fresh;
             Open(fresh, shared + file, 4.0);
             fresh.BVSParmFile = SharedData() + "/bvsparm.cif";
-            fresh.ChardiIT = chardi;
+            fresh.settings.chardiMethod = chardi;
             fresh.ShowCations = false;
             ASSERT_TRUE(Calculate(fresh, msg));
 
             Model reused;
             Open(reused, shared + file, 4.0);
             reused.BVSParmFile = SharedData() + "/bvsparm.cif";
-            reused.ChardiIT = chardi;
+            reused.settings.chardiMethod = chardi;
             ASSERT_TRUE(Calculate(reused, msg));
             const std::vector<std::string> cationFirst = Summary(reused);
             reused.ShowCations = false;

@@ -227,7 +227,7 @@ TEST(ECoN, MeanLengthsAndBaurIndex)
     }
 }
 
-// The whole stage: the stored ECoN follows NonIt; with ExZeroW the mean
+// The whole stage: the stored ECoN follows nonIteratedEcon; with excludeZeroWeightBonds the mean
 // lengths refer to the bonds that remain; the bond valences run unless
 // NoBVS is set.
 TEST(ECoN, IteratedECoNFollowsTheSettings)
@@ -254,8 +254,8 @@ TEST(ECoN, IteratedECoNFollowsTheSettings)
         TAtoms& a = m.AC[1];
         a.RoString = "Ti 4 1.000";
         for (int j = 1; j <= 5; ++j) a.BondBVS[j] = "O  -2 1.000";
-        m.NonIt = c.NonIt;
-        m.ExZeroW = c.ExZeroW;
+        m.settings.nonIteratedEcon = c.NonIt;
+        m.settings.excludeZeroWeightBonds = c.ExZeroW;
         m.NoBVS = c.NoBVS;
         m.BVSParmFile = std::string(KAVRIN_SOURCE_DIR) + "/data/bvsparm.cif";
         RecordedMessages msg;

@@ -184,7 +184,7 @@ TEST(Polyhedra, RealStructuresLinkBothWays)
         RecordedMessages msg;
         OpenCifFile(m, path, msg);
         FinishOpenCommand(m);
-        m.MaxR = 2.6;
+        m.settings.maxCoordinationRadius = 2.6;
         InitializeRecords(m);
         GetDistances(m, msg);
         GetGenDistances(m, msg);

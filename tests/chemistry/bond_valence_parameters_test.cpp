@@ -155,7 +155,7 @@ TEST(BondValenceParameters, MixedValenceInTheBondValenceSums)
         SCOPED_TRACE(c.name);
         Model m;
         m.BVSParmFile = file;
-        m.StrictBVParameters = c.strict;
+        m.settings.strictBondValenceParameters = c.strict;
         m.AClength = 1;
         TAtoms& centre = m.AC[1];
         centre.RoString = c.cation;

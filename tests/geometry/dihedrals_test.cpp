@@ -53,7 +53,7 @@ Model Polyhedron(const std::string& cation, const std::vector<Vec>& offsets)
         parts.sites += Site("O" + std::to_string(j + 1), "O2-", offsets[j]);
     Model m;
     EXPECT_EQ(Read(m, parts.Text()), "");
-    m.MaxR = 3.0;
+    m.settings.maxCoordinationRadius = 3.0;
     Prepare(m, Side::Cation);
     return m;
 }

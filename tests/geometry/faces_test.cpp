@@ -266,7 +266,7 @@ TEST(Faces, ListsOfASquarePyramid)
 }
 
 // Two faces meeting at 175° across the base diagonal 1-2: merged as one
-// non-flat four-vertex face (its two triangles kept as they are) when MinDih
+// non-flat four-vertex face (its two triangles kept as they are) when minDihedralAngle
 // allows it, else two faces.
 TEST(Faces, FoldedFacesMergeFromMinDih)
 {
@@ -283,7 +283,7 @@ TEST(Faces, FoldedFacesMergeFromMinDih)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.minDih);
         Polyhedron p = Load({{2, 0, -0.5}, {-2, 0, -0.5}, {0, 2, -0.5 + h}, {0, -2, -0.5 + h}, {0, 0, 2}});
-        p.m.MinDih = c.minDih;
+        p.m.settings.minDihedralAngle = c.minDih;
         ASSERT_TRUE(GetFaces(p.m, p.w, Side::Cation, 1, false));
         const TAtoms& r = p.m.AC[1];
         EXPECT_EQ(Entries(r.Faces, r.FacesNo), c.faces);
@@ -613,7 +613,7 @@ TEST(Faces, EquivalentAtomsOfAStructureGetTheSameFigures)
         parts.sites = c.sites;
         Model m;
         ASSERT_EQ(Read(m, parts.Text()), "");
-        m.MaxR = c.maxR;
+        m.settings.maxCoordinationRadius = c.maxR;
         m.BVSParmFile = std::string(KAVRIN_SOURCE_DIR) + "/data/bvsparm.cif";
         RecordedMessages msg;
         ASSERT_TRUE(Calculate(m, msg));
@@ -632,7 +632,7 @@ TEST(Faces, EquivalentAtomsOfAStructureGetTheSameFigures)
     }
 }
 
-// Split positions closer than MaxSDist become one vertex at their midpoint
+// Split positions closer than maxSplitDistance become one vertex at their midpoint
 // in the merging search only; the first search keeps every ligand.
 TEST(Faces, SplitPositionsMergeInTheSecondSearch)
 {
@@ -657,7 +657,7 @@ TEST(Faces, SplitPositionsMergeInTheSecondSearch)
         ligands.erase(ligands.begin());
         ligands.insert(ligands.end(), c.split.begin(), c.split.end());
         Polyhedron p = Load(ligands, 8);
-        p.m.MaxSDist = c.maxSDist;
+        p.m.settings.maxSplitDistance = c.maxSDist;
         const int n = static_cast<int>(ligands.size());
 
         ASSERT_TRUE(GetFaces(p.m, p.w, Side::Cation, 1, false));
@@ -764,7 +764,7 @@ TEST(Faces, PolyhedraOfACalculatedStructure)
                   "O2 O2- 0.5 0 0.5 1.0\nO3 O2- 0 0.5 0.5 1.0\n";
     Model m;
     ASSERT_EQ(Read(m, parts.Text()), "");
-    m.MaxR = 3.0;
+    m.settings.maxCoordinationRadius = 3.0;
     m.BVSParmFile = ProjectParameters();
     RecordedMessages msg;
     ASSERT_TRUE(Calculate(m, msg));
@@ -844,7 +844,7 @@ TEST(Faces, VolumesOfRealStructuresAreTheHulls)
         Model m;
         RecordedMessages msg;
         OpenCifFile(m, path, msg);
-        m.MaxR = c.maxR;
+        m.settings.maxCoordinationRadius = c.maxR;
         m.ShowCations = c.side == Side::Cation;
         m.BVSParmFile = own ? ProjectParameters() : SharedData() + "/bvsparm.cif";
         ASSERT_TRUE(Calculate(m, msg));
@@ -885,7 +885,7 @@ CalculatedPolyhedron Calculated(const std::string& cell, const std::string& site
     parts.sites = sites;
     Model m;
     EXPECT_EQ(Read(m, parts.Text()), "");
-    m.MaxR = maxR;
+    m.settings.maxCoordinationRadius = maxR;
     m.BVSParmFile = ProjectParameters();
     RecordedMessages msg;
     EXPECT_TRUE(Calculate(m, msg));

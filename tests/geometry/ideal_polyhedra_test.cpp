@@ -103,7 +103,7 @@ Model Calculated(const std::vector<Vec>& ligands, const Vec& centre)
         parts.sites += Site("O" + std::to_string(j + 1), "O2-", ligands[j]);
     Model m;
     EXPECT_EQ(Read(m, parts.Text()), "");
-    m.MaxR = 3.0;
+    m.settings.maxCoordinationRadius = 3.0;
     m.BVSParmFile = ProjectParameters();
     RecordedMessages msg;
     EXPECT_TRUE(Calculate(m, msg));

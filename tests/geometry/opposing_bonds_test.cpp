@@ -56,7 +56,7 @@ Model Clusters(const std::vector<Cluster>& clusters)
     }
     Model m;
     EXPECT_EQ(Read(m, parts.Text()), "");
-    m.MaxR = 3.0;
+    m.settings.maxCoordinationRadius = 3.0;
     m.BVSParmFile = ProjectParameters();
     RecordedMessages msg;
     EXPECT_TRUE(Calculate(m, msg)) << (msg.shown.empty() ? "" : msg.shown.back());
@@ -119,10 +119,10 @@ std::vector<Vec> PuckeredBipyramid(double r, double apex, double pucker)
 // Opposing bonds with the given zone setting (automatic when `zone` is empty).
 void Opposing(Model& m, const std::vector<int>& zone, bool ob67, RecordedMessages& msg)
 {
-    m.CalcOppBonds = true;
-    m.OB67 = ob67;
-    m.ZoneChoice = zone.empty() ? ZoneAxisChoice::Automatic : ZoneAxisChoice::Custom;
-    if (!zone.empty()) m.CustomZone = {0, zone[0], zone[1], zone[2]};
+    m.settings.sections.opposingBonds = true;
+    m.settings.sections.opposingBondsOnlySixAndSeven = ob67;
+    m.settings.zoneAxis = zone.empty() ? ZoneAxisChoice::Automatic : ZoneAxisChoice::Custom;
+    if (!zone.empty()) m.settings.customZoneAxis = {zone[0], zone[1], zone[2]};
     GetOpposingBonds(m, msg);
 }
 
@@ -437,7 +437,7 @@ TEST(OpposingBonds, ZoneAnglesFullAndFolded)
         Model m = base;
         ZoneAxis zone = ZoneAxis::Z;
         if (!c.axis.empty()) {
-            m.CustomZone = {0, c.axis[0], c.axis[1], c.axis[2]};
+            m.settings.customZoneAxis = {c.axis[0], c.axis[1], c.axis[2]};
             zone = ZoneAxis::Custom;
         }
         EXPECT_EQ(FF("0.00", ZoneAngle4(m, 1, zone, c.face)), c.full);
@@ -519,8 +519,8 @@ TEST(OpposingBonds, RealStructuresGiveReadableRows)
         RecordedMessages msg;
         OpenCifFile(m, file, msg);
         m.BVSParmFile = SharedData() + "/bvsparm.cif";
-        m.CalcOppBonds = true;
-        m.OB67 = false;
+        m.settings.sections.opposingBonds = true;
+        m.settings.sections.opposingBondsOnlySixAndSeven = false;
         if (!Calculate(m, msg) || !RunGeometry(m, msg)) continue;
         for (const Setting& setting : {Setting{{}, false}, Setting{{}, true}, Setting{{1, 1, 1}, false}}) {
             SCOPED_TRACE(file + (setting.ob67 ? " OB67" : " 6 to 9") + (setting.zone.empty() ? " auto" : " [1 1 1]"));

@@ -51,7 +51,7 @@ Model Geometry(const Polyhedron& p, RecordedMessages& msg)
         parts.sites += Site("O" + std::to_string(j + 1), "O2-", p.ligands[j]);
     Model m;
     EXPECT_EQ(Read(m, parts.Text()), "");
-    m.MaxR = p.maxR;
+    m.settings.maxCoordinationRadius = p.maxR;
     m.BVSParmFile = ProjectParameters();
     RecordedMessages calculation;
     EXPECT_TRUE(Calculate(m, calculation));
@@ -295,7 +295,7 @@ TEST(GeometryVolume, FaceLimitEndsTheRun)
             parts.sites += Site("O" + std::to_string(j + 60), "O2-", {oct[j][0] - 3, oct[j][1] - 3, oct[j][2] - 3});
         Model m;
         ASSERT_EQ(Read(m, parts.Text()), "");
-        m.MaxR = 3.0;
+        m.settings.maxCoordinationRadius = 3.0;
         m.BVSParmFile = ProjectParameters();
         RecordedMessages msg;
         ASSERT_TRUE(Calculate(m, msg));
@@ -405,7 +405,7 @@ TEST(GeometryVolume, CollinearLigandsStopTheCentroids)
                   "O8 O2- 0.75 0.75 0.5125 1.0\nO9 O2- 0.75 0.75 0.9875 1.0\n";
     Model m;
     ASSERT_EQ(Read(m, parts.Text()), "");
-    m.MaxR = 3.0;
+    m.settings.maxCoordinationRadius = 3.0;
     m.BVSParmFile = ProjectParameters();
     RecordedMessages msg;
     ASSERT_TRUE(Calculate(m, msg));
@@ -539,7 +539,7 @@ TEST(GeometryVolume, RealStructuresGiveFiniteFiguresAndHullVolumes)
                 Model m;
                 RecordedMessages msg;
                 OpenCifFile(m, file, msg);
-                m.MaxR = maxR;
+                m.settings.maxCoordinationRadius = maxR;
                 m.BVSParmFile = SharedData() + "/bvsparm.cif";
                 m.ShowCations = cations;
                 if (!Calculate(m, msg)) continue;

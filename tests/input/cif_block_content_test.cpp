@@ -235,8 +235,8 @@ TEST(CifBlockContent, DeuteratedStructureCalculatesAsProtonated)
     for (auto [m, symbol] : {std::pair{&protonated, "H"}, std::pair{&deuterated, "D"}}) {
         ASSERT_EQ(Read(*m, lithiumHydroxide(symbol)), "");
         m->BVSParmFile = std::string(KAVRIN_SOURCE_DIR) + "/data/bvsparm.cif";
-        m->MaxR = 3.0;
-        m->MaxH = 1.2;
+        m->settings.maxCoordinationRadius = 3.0;
+        m->settings.hydrogenCoordinationRadius = 1.2;
         RecordedMessages msg;
         ASSERT_TRUE(Calculate(*m, msg));
     }

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "model/model.hpp"
 
 namespace kavrin::test {
 namespace {
@@ -64,54 +63,6 @@ TEST(Settings, TypedNumbersAreTakenInTheDialogsOrder)
         EXPECT_EQ(settings.minDihedralAngle, c.minDihedral);
         EXPECT_EQ(settings.maxDeltaDifference, c.maxDelta);
         EXPECT_EQ(settings.zoneAxis, c.zone);
-    }
-}
-
-// Every field reaches the model and comes back: none is dropped or crossed
-// with another on the way.
-TEST(Settings, ModelTakesEverySettingAndGivesItBack)
-{
-    Settings changed;
-    changed.coordinationThreshold = CoordinationThreshold::PolyhedronSpecific;
-    changed.maxCoordinationRadius = 3.1;
-    changed.hydrogenCoordinationRadius = 1.1;
-    changed.limitToNearestCentralAtom = true;
-    changed.excludeZeroWeightBonds = true;
-    changed.nonIteratedEcon = true;
-    changed.chardiMethod = true;
-    changed.iterationStop = IterationStop::OneCycle;
-    changed.maxDeltaDifference = 0.02;
-    changed.mapdImprovement = 3;
-    changed.strictBondValenceParameters = true;
-    changed.minDihedralAngle = 155;
-    changed.maxSplitDistance = 0.3;
-    changed.sections = {false, true, false, false, false, false, false};
-    changed.zoneAxis = ZoneAxisChoice::Custom;
-    changed.customZoneAxis = {1, -2, 3};
-    ASSERT_NE(changed, Settings{});
-
-    Model m;
-    EXPECT_EQ(SettingsOf(m), Settings{});
-    ApplySettings(changed, m);
-    EXPECT_EQ(SettingsOf(m), changed);
-    // Each value in its own field of the model.
-    EXPECT_EQ((std::vector<double>{m.MaxR, m.MaxH, m.Threshold, m.MAPDImprovement, m.MinDih, m.MaxSDist}),
-              (std::vector<double>{3.1, 1.1, 0.02, 3, 155, 0.3}));
-    EXPECT_EQ((std::vector<bool>{m.NearestLimit, m.ExZeroW, m.NonIt, m.ChardiIT, m.StrictBVParameters}),
-              (std::vector<bool>{true, true, true, true, true}));
-    EXPECT_EQ(m.CustomZone, (std::array<int, 4>{0, 1, -2, 3}));
-    for (int k = 0; k < 7; ++k) {
-        // One section at a time, so that two swapped sections would show.
-        GeometrySections one{false, false, false, false, false, false, false};
-        bool* flags[] = {&one.bondAngles,     &one.opposingBonds,        &one.opposingBondsInSevenCoordination,
-                         &one.dihedralAngles, &one.interligandDistances, &one.centralAtomDistances,
-                         &one.averages123_45};
-        *flags[k] = true;
-        changed.sections = one;
-        ApplySettings(changed, m);
-        const bool fields[] = {m.CalcBonDAngles, m.CalcOppBonds,     m.OB67,          m.CalcDihAngles,
-                               m.CalcIntLigands, m.CalcDistCentAtom, m.Calc32Averages};
-        for (int f = 0; f < 7; ++f) EXPECT_EQ(fields[f], f == k) << "section " << k << ", field " << f;
     }
 }
 

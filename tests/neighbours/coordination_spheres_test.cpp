@@ -48,7 +48,7 @@ std::vector<std::string> FileSpheres(Model& m, const std::string& path, double m
     RecordedMessages msg;
     OpenCifFile(m, path, msg);
     FinishOpenCommand(m);
-    m.MaxR = maxR;
+    m.settings.maxCoordinationRadius = maxR;
     InitializeRecords(m);
     GetDistances(m, msg);
     if (m.IsCoordination) GetGenDistances(m, msg);
@@ -111,7 +111,7 @@ TEST(CoordinationSpheres, ImageAtAStoredPositionIsStoredOnce)
     Model m;
     auto shown = Spheres(m, Cubic(5, "Ti1 Ti4+ 0.00000 0.00000 0.00000 1.0\nO1 O2- 0.50000 0.00000 0.00000 1.0\n"
                                     "O2 O2- 0.50003 0.00000 0.00000 1.0\n"),
-                         [](Model& mm) { mm.MaxR = 2.6; });
+                         [](Model& mm) { mm.settings.maxCoordinationRadius = 2.6; });
     EXPECT_TRUE(shown.empty());
     EXPECT_EQ(BondTexts(m.AC[1]), (std::vector<std::string>{"O1 2.5000 (-1,0,0)", "O1 2.5000 (0,0,0)"}));
     EXPECT_EQ(m.AA[2].Coor, 2);
@@ -152,7 +152,7 @@ TEST(CoordinationSpheres, SingleNeighboursAndTheThreeMessages)
          "Maximum coordination radius too high for O1.",
          [](Model& mm) {
              // Polyhedron radii start from the lists held: fifty far bonds.
-             mm.ThresOption = CoordinationThreshold::PolyhedronSpecific;
+             mm.settings.coordinationThreshold = CoordinationThreshold::PolyhedronSpecific;
              mm.AA[1].Nearest = mm.AA[2].Nearest = mm.AC[1].Nearest = 2.6L;
              mm.AA[1].Coor = 50;
              for (int j = 1; j <= 50; ++j) mm.AA[1].BondCoorX[j] = 100 + j;
@@ -162,7 +162,7 @@ TEST(CoordinationSpheres, SingleNeighboursAndTheThreeMessages)
         SCOPED_TRACE(c.name);
         Model m;
         ASSERT_EQ(Read(m, Cubic(10, c.sites)), "");
-        m.MaxR = 3.0;
+        m.settings.maxCoordinationRadius = 3.0;
         if (c.settings) c.settings(m);
         RecordedMessages msg;
         GetDistances(m, msg);
@@ -235,9 +235,9 @@ TEST(CoordinationSpheres, NearestLimitAndPolyhedronRadius)
         SCOPED_TRACE(c.name);
         Model m;
         ASSERT_EQ(Read(m, Cubic(10, c.sites)), "");
-        m.NearestLimit = c.nearestLimit;
-        m.ThresOption = c.mode;
-        m.MaxR = c.mode == PolyhedronSpecific ? 1.0 : 4.0;  // the polyhedron radius ignores MaxR
+        m.settings.limitToNearestCentralAtom = c.nearestLimit;
+        m.settings.coordinationThreshold = c.mode;
+        m.settings.maxCoordinationRadius = c.mode == PolyhedronSpecific ? 1.0 : 4.0;  // the polyhedron radius ignores maxCoordinationRadius
         m.AA[1].Nearest = c.nearest;
         RecordedMessages msg;
         GetDistances(m, msg);
@@ -251,7 +251,7 @@ TEST(CoordinationSpheres, NearestCentreOfTheSameKind)
     ASSERT_EQ(Read(m, Cubic(10, "Na1 Na1+ 0 0 0 1.0\nNa2 Na1+ 0.05 0 0 1.0\nNa3 Na1+ 0.5 0.5 0 1.0\n"
                                 "O1 O2- 0.3 0 0 1.0\nO2 O2- 0.3 0.3 0 1.0\n")),
               "");
-    m.NearestLimit = true;
+    m.settings.limitToNearestCentralAtom = true;
     RecordedMessages msg;
     GetDistances(m, msg);
     // Na2 at 0.5 A is no neighbour: distances of 1.0 A or less are ignored.
@@ -299,7 +299,7 @@ TEST(CoordinationSpheres, MaxBondLengthsFromTheGlobalSearch)
         // The table as thresholds gives the same spheres.
         std::vector<std::vector<std::string>> before;
         for (int i = 1; i <= m.TotACLength; ++i) before.push_back(BondTexts(m.AC[i]));
-        m.ThresOption = CoordinationThreshold::BondTypeSpecific;
+        m.settings.coordinationThreshold = CoordinationThreshold::BondTypeSpecific;
         InitializeRecords(m);
         RecordedMessages msg;
         GetDistances(m, msg);
@@ -318,7 +318,7 @@ TEST(CoordinationSpheres, BondTypeRadiusCarriesWithinAPassOnly)
     ASSERT_EQ(Read(m, Cubic(10, "Mg1 Mg2+ 0.5 0.5 0.5 1.0\nNa1 Na1+ 0 0 0 1.0\nO1 O2- 0.2 0 0 1.0\n"
                                 "O2 O2- 0.5 0.5 0.7 1.0\n")),
               "");
-    m.ThresOption = CoordinationThreshold::BondTypeSpecific;
+    m.settings.coordinationThreshold = CoordinationThreshold::BondTypeSpecific;
     m.MaxBondLengths[1] = {"", "(Na)", "(O)", "2.100000000000"};
     m.BondTypesNr = 1;
     RecordedMessages msg;
@@ -335,7 +335,7 @@ TEST(CoordinationSpheres, SmallCellFindsLigandsTwoCellsAway)
 {
     Model m;
     auto shown = Spheres(m, Cubic(2, "Cs1 Cs1+ 0 0 0 1.0\nCl1 Cl1- 0.5 0.5 0.5 1.0\n"),
-                         [](Model& mm) { mm.MaxR = 3.5; });
+                         [](Model& mm) { mm.settings.maxCoordinationRadius = 3.5; });
     EXPECT_TRUE(shown.empty());
     for (const TAtoms* r : {&m.AC[1], &m.AA[1]}) {
         ASSERT_EQ(r->Coor, 32) << r->Atomlabel;
@@ -363,7 +363,7 @@ TEST(CoordinationSpheres, SmallCellFindsLigandsTwoCellsAway)
                 cl2 += "Cl" + n + " Cl1-" + at(i + 0.5) + at(j + 0.5) + at(l + 0.5) + " 1.0\n";
             }
     Model super;
-    EXPECT_TRUE(Spheres(super, Cubic(4, cs + cl2), [](Model& mm) { mm.MaxR = 3.5; }).empty());
+    EXPECT_TRUE(Spheres(super, Cubic(4, cs + cl2), [](Model& mm) { mm.settings.maxCoordinationRadius = 3.5; }).empty());
     auto lengths = [](const TAtoms& r) {
         std::vector<std::string> out;
         for (int j = 1; j <= r.Coor; ++j) out.push_back(Rounded(r.Dist[j]));
@@ -402,7 +402,7 @@ TEST(CoordinationSpheres, SearchStopsAtItsTranslationBudget)
         p.sites = sites;
         Model m;
         ASSERT_EQ(Read(m, p.Text()), "");
-        m.NearestLimit = c.nearestLimit;
+        m.settings.limitToNearestCentralAtom = c.nearestLimit;
         RecordedMessages msg;
         InitializeRecords(m);
         std::string error;
@@ -458,14 +458,14 @@ std::vector<PlainBond> PlainSphere(const Model& m, const TAtoms& c, bool cationC
     for (int j = 1; j <= n; ++j) {
         const TAtoms& l = lig[j];
         const bool h = cationCentre ? c.AtomSymbol == "(H)" : l.AtomSymbol == "(H)";
-        const long double radius = h ? m.MaxH : m.MaxR;
+        const long double radius = h ? m.settings.hydrogenCoordinationRadius : m.settings.maxCoordinationRadius;
         for (int tx = -1; tx <= 1; ++tx)
             for (int ty = -1; ty <= 1; ++ty)
                 for (int tz = -1; tz <= 1; ++tz) {
                     const long double x = l.X + tx, y = l.Y + ty, z = l.Z + tz;
                     const long double d = dist(c, x, y, z);
                     bool ok = d >= 0.00001L && d <= radius;
-                    if (m.NearestLimit) ok = ok && d <= c.Nearest && d > 1.0L;
+                    if (m.settings.limitToNearestCentralAtom) ok = ok && d <= c.Nearest && d > 1.0L;
                     if (!ok) continue;
                     const std::string key = FF("0.0000", x) + " " + FF("0.0000", y) + " " + FF("0.0000", z);
                     if (std::find(keys.begin(), keys.end(), key) != keys.end()) continue;
@@ -516,8 +516,8 @@ TEST(CoordinationSpheres, OrdinaryCellsGiveThe27CellResult)
         for (bool limit : {false, true}) {
             SCOPED_TRACE(entry.path().filename().string() + (limit ? " with nearest limit" : ""));
             Model m = loaded;
-            m.MaxR = 3.0;
-            m.NearestLimit = limit;
+            m.settings.maxCoordinationRadius = 3.0;
+            m.settings.limitToNearestCentralAtom = limit;
             InitializeRecords(m);
             GetDistances(m, msg);
             if (m.IsCoordination) GetGenDistances(m, msg);

@@ -77,7 +77,7 @@ TEST(SecondSphere, NeighboursOfTheFirstCentre)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Model m = Cubic(c.edge, c.sites);
-        m.MaxSDist = c.maxSDist;
+        m.settings.maxSplitDistance = c.maxSDist;
         if (c.edit) c.edit(m);
         RecordedMessages msg;
         SecondSphere(m, c.side, msg);

@@ -55,7 +55,7 @@ Model NearlyUnchargedAnion()
                 "O3 O2- 0.0 0.0 0.3 1.0\nO4 O2- 0.38 0.38 0.0 0.35\n";
     Model m;
     EXPECT_EQ(Read(m, cif.Text()), "");
-    m.MaxR = 4.5;
+    m.settings.maxCoordinationRadius = 4.5;
     m.BVSParmFile = std::string(KAVRIN_SOURCE_DIR) + "/data/bvsparm.cif";
     return m;
 }

@@ -488,7 +488,7 @@ TEST(DetailedReport, NonIteratedAveragesArePlain)
     for (Side kind : {Side::Cation, Side::Anion}) {
         SCOPED_TRACE(kind == Side::Cation ? "cations centred" : "anions centred");
         Model m = DetailedModel();
-        m.NonIt = true;
+        m.settings.nonIteratedEcon = true;
         auto expected = kind == Side::Cation ? ExpectedDetCatList() : ExpectedDetAnList();
         int replaced = 0;
         for (auto& line : expected)
@@ -635,9 +635,9 @@ TEST(DetailedReport, CalculatedHeteroligandPolyhedronWithoutParameters)
     cif.sites = "Al1 Al3+ 0.0 0.0 0.0 1.0\nO1 O2- 0.5 0.0 0.0 1.0\nF1 F1- 0.0 0.0 0.5 1.0\n";
     Model m;
     ASSERT_EQ(Read(m, cif.Text()), "");
-    m.MaxR = 2.5;
+    m.settings.maxCoordinationRadius = 2.5;
     m.BVSParmFile = parameters.string();
-    m.StrictBVParameters = true;  // Al-F would otherwise take an estimate
+    m.settings.strictBondValenceParameters = true;  // Al-F would otherwise take an estimate
     RecordedMessages msg;
     ASSERT_TRUE(Calculate(m, msg));
     const auto lines = DetCatList(m, false, msg);
@@ -715,8 +715,8 @@ TEST(DetailedReport, EveryStructureGivesCompleteReports)
                 RecordedMessages msg;
                 OpenCifFile(m, file.string(), msg);
                 m.BVSParmFile = SharedData() + "/bvsparm.cif";
-                m.ExZeroW = s.exZeroW;
-                m.NonIt = s.nonIt;
+                m.settings.excludeZeroWeightBonds = s.exZeroW;
+                m.settings.nonIteratedEcon = s.nonIt;
                 m.ShowCations = kind == Side::Cation;
                 ASSERT_TRUE(Calculate(m, msg));
 

@@ -28,8 +28,8 @@ Model PolyhedraModel()
 {
     Model m;
     m.Title = "Geom";
-    m.ThresOption = CoordinationThreshold::GlobalRadius;
-    m.MaxR = 3.0;
+    m.settings.coordinationThreshold = CoordinationThreshold::GlobalRadius;
+    m.settings.maxCoordinationRadius = 3.0;
 
     m.AClength = 2;
     m.TotACLength = 3;
@@ -117,8 +117,8 @@ TEST(PolGeomCsv, CationGolden)
 TEST(PolGeomCsv, AnionGoldenWithSpecificThresholds)
 {
     Model m = PolyhedraModel();
-    m.ThresOption = CoordinationThreshold::PolyhedronSpecific;
-    m.NearestLimit = true;
+    m.settings.coordinationThreshold = CoordinationThreshold::PolyhedronSpecific;
+    m.settings.limitToNearestCentralAtom = true;
     EXPECT_LINES(SavePolGeomCSVLines(m, Side::Anion, ';'), (std::vector<std::string>{
         "Input file: Geom.cif;;;;;;;;;",
         ";;;;;;;;;",
@@ -160,7 +160,7 @@ Model OpposingBondsModel()
 {
     Model m;
     m.Title = "Geom";
-    m.CalcOppBonds = true;
+    m.settings.sections.opposingBonds = true;
     m.AClength = 5;
     m.TotACLength = 6;
     auto cation = [&](std::size_t i, const std::string& label, int coor, int firstSpecies) -> TAtoms& {
@@ -237,7 +237,7 @@ TEST(OppBondsCsv, RowsFollowTheCoordinationNumber)
         Model m;
         m.Title = "T";
         m.AClength = 1;
-        m.CalcOppBonds = true;
+        m.settings.sections.opposingBonds = true;
         TAtoms& a = m.AC[1];
         a.Atomlabel = "X1";
         a.Coor = c.coor;
@@ -281,8 +281,8 @@ TEST(Averages123_45Csv, Golden)
 TEST(CationGeometryCsv, RowsOnlyWhenComputed)
 {
     Model m = OpposingBondsModel();
-    m.CalcOppBonds = false;
-    m.Calc32Averages = false;
+    m.settings.sections.opposingBonds = false;
+    m.settings.sections.averages123_45 = false;
     const auto ob = SaveOppBondsCSVLines(m, ',');
     const auto av = Save123_45AveragesCSVLines(m, ',');
     ASSERT_EQ(ob.size(), 6u);

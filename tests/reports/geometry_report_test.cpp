@@ -73,14 +73,14 @@ Model GeometryModel()
     m.a = m.b = m.c = "10";
     m.alpha = m.beta = m.gamma = "90";
     m.spacegroup = "P 1";
-    m.ThresOption = CoordinationThreshold::GlobalRadius;
-    m.MaxR = 3.0;
+    m.settings.coordinationThreshold = CoordinationThreshold::GlobalRadius;
+    m.settings.maxCoordinationRadius = 3.0;
     m.ShowingPolGeom = true;
     m.timeelapsed3 = 0.25;
     m.timeelapsed1 = 9.0;
     // The optional sections of the detailed report stay off.
-    m.CalcBonDAngles = m.CalcOppBonds = m.Calc32Averages = false;
-    m.CalcDihAngles = m.CalcIntLigands = m.CalcDistCentAtom = false;
+    m.settings.sections.bondAngles = m.settings.sections.opposingBonds = m.settings.sections.averages123_45 = false;
+    m.settings.sections.dihedralAngles = m.settings.sections.interligandDistances = m.settings.sections.centralAtomDistances = false;
 
     m.AClength = 3;
     m.TotACLength = 4;
@@ -712,7 +712,7 @@ TEST(GeometryReport, RockSaltOctahedraEndToEnd)
         RecordedMessages msg;
         OpenCifFile(m, TestData("halite.cif"), msg);
         m.BVSParmFile = ProjectParameters();
-        m.MaxR = 3.0;
+        m.settings.maxCoordinationRadius = 3.0;
         m.ShowCations = cc;
         ASSERT_TRUE(Calculate(m, msg));
         ASSERT_TRUE(RunGeometry(m, msg));

@@ -28,8 +28,8 @@ std::string Hy(int n) { return std::string(static_cast<std::size_t>(n), '-'); }
 
 void AllSectionsOff(Model& m)
 {
-    m.CalcBonDAngles = m.CalcOppBonds = m.Calc32Averages = false;
-    m.CalcDihAngles = m.CalcIntLigands = m.CalcDistCentAtom = false;
+    m.settings.sections.bondAngles = m.settings.sections.opposingBonds = m.settings.sections.averages123_45 = false;
+    m.settings.sections.dihedralAngles = m.settings.sections.interligandDistances = m.settings.sections.centralAtomDistances = false;
 }
 
 // Ligand j of a central atom in a cubic cell of 10 Å: fractional
@@ -93,7 +93,7 @@ Model SectionsModel()
     m.alpha = m.beta = m.gamma = "90";
     m.spacegroup = "P 1";
     for (int i = 1; i <= 3; ++i) m.TM[i][i] = 10;
-    m.MaxR = 3.0;
+    m.settings.maxCoordinationRadius = 3.0;
     m.ShowingPolGeom = true;
     m.timeelapsed3 = 0.25;
     AllSectionsOff(m);
@@ -275,7 +275,7 @@ std::vector<std::string> SectionLines(const Model& model, bool cc)
 TEST(GeometrySections, CationBondAnglesGolden)
 {
     Model m = SectionsModel();
-    m.CalcBonDAngles = true;
+    m.settings.sections.bondAngles = true;
     const std::string RM = "  " + Hy(32);
     EXPECT_LINES(SectionLines(m, true), (std::vector<std::string>{
         "  BOND ANGLES",
@@ -303,7 +303,7 @@ TEST(GeometrySections, CationBondAnglesGolden)
 TEST(GeometrySections, AnionBondAnglesGolden)
 {
     Model m = SectionsModel();
-    m.CalcBonDAngles = true;
+    m.settings.sections.bondAngles = true;
     const std::string RM = "  " + Hy(24);
     EXPECT_LINES(SectionLines(m, false), (std::vector<std::string>{
         "  BOND ANGLES",
@@ -323,7 +323,7 @@ TEST(GeometrySections, AnionBondAnglesGolden)
 TEST(GeometrySections, CationInterligandDistancesGolden)
 {
     Model m = SectionsModel();
-    m.CalcIntLigands = true;
+    m.settings.sections.interligandDistances = true;
     const std::string RM = "  " + Hy(32);
     EXPECT_LINES(SectionLines(m, true), (std::vector<std::string>{
         "  INTERLIGAND DISTANCES",
@@ -349,7 +349,7 @@ TEST(GeometrySections, CationInterligandDistancesGolden)
 TEST(GeometrySections, AnionInterligandDistancesGolden)
 {
     Model m = SectionsModel();
-    m.CalcIntLigands = m.CalcOppBonds = m.Calc32Averages = true;
+    m.settings.sections.interligandDistances = m.settings.sections.opposingBonds = m.settings.sections.averages123_45 = true;
     const std::string RM = "  " + Hy(24);
     EXPECT_LINES(SectionLines(m, false), (std::vector<std::string>{
         "  INTERLIGAND DISTANCES",
@@ -392,7 +392,7 @@ TEST(GeometrySections, MatrixColumnsFollowTheLongestLabels)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         Model m = SectionsModel();
-        m.CalcBonDAngles = true;
+        m.settings.sections.bondAngles = true;
         m.AA[2].Atomlabel = c.anion;
         m.AC[1].BondingAtoms[1] = c.ligand1;
         m.AC[1].BondingAtoms[2] = c.ligand2;
@@ -414,7 +414,7 @@ const char ColumnHeader[] =
 TEST(GeometrySections, OpposingBondsGolden)
 {
     Model m = OpposingModel();
-    m.CalcOppBonds = true;
+    m.settings.sections.opposingBonds = true;
     const std::string RO = "  " + Hy(93);
     const std::string I = "  " + Sp(15);
     auto first = [](const std::string& label, const std::string& ip, const std::string& angle) {
@@ -477,7 +477,7 @@ TEST(GeometrySections, OpposingBondsGolden)
 TEST(GeometrySections, PrismPlanesCarryTheirOwnZoneAngles)
 {
     Model m = OpposingModel();
-    m.CalcOppBonds = true;
+    m.settings.sections.opposingBonds = true;
     m.AC[6].PlaneAngle[2] = 7.5L;
     m.AC[6].PlaneAngle[3] = 88.888L;
     std::vector<std::string> angles;
@@ -490,23 +490,23 @@ TEST(GeometrySections, ZoneAxisLine)
 {
     struct Case {
         ZoneAxis zone;
-        std::array<int, 4> custom;
+        std::array<int, 3> custom;
         std::string text;
     };
     const std::vector<Case> cases = {
-        {ZoneAxis::X, {0, 5, 5, 5}, "[1 0 0]"},
-        {ZoneAxis::Y, {0, 5, 5, 5}, "[0 1 0]"},
-        {ZoneAxis::Z, {0, 5, 5, 5}, "[0 0 1]"},
-        {ZoneAxis::Custom, {0, 1, 1, 0}, "[1 1 0]"},
-        {ZoneAxis::Custom, {0, -1, 0, 12}, "[-1 0 12]"},
-        {static_cast<ZoneAxis>(4), {0, 1, 1, 0}, ""},
+        {ZoneAxis::X, {5, 5, 5}, "[1 0 0]"},
+        {ZoneAxis::Y, {5, 5, 5}, "[0 1 0]"},
+        {ZoneAxis::Z, {5, 5, 5}, "[0 0 1]"},
+        {ZoneAxis::Custom, {1, 1, 0}, "[1 1 0]"},
+        {ZoneAxis::Custom, {-1, 0, 12}, "[-1 0 12]"},
+        {static_cast<ZoneAxis>(4), {1, 1, 0}, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.zone));
         Model m = OpposingModel();
-        m.CalcOppBonds = true;
+        m.settings.sections.opposingBonds = true;
         m.Zone = c.zone;
-        m.CustomZone = c.custom;
+        m.settings.customZoneAxis = c.custom;
         const auto lines = SectionLines(m, true);
         ASSERT_GE(lines.size(), 3u);
         EXPECT_EQ(lines[2], "  'Planes' zone axis: " + c.text);
@@ -518,7 +518,7 @@ TEST(GeometrySections, ZoneAxisLine)
 TEST(GeometrySections, Averages123_45Golden)
 {
     Model m = OpposingModel();
-    m.Calc32Averages = true;
+    m.settings.sections.averages123_45 = true;
     const std::string RA = "  " + Hy(43);
     EXPECT_LINES(SectionLines(m, true), (std::vector<std::string>{
         "  123-45 BOND AVERAGES",
@@ -555,7 +555,7 @@ TEST(GeometrySections, LabelColumnsOfTheListSections)
         Model m = OpposingModel();
         m.AC[1].Atomlabel = c.cation;
         m.AA[1].Atomlabel = c.anion;
-        m.CalcOppBonds = m.Calc32Averages = m.CalcDistCentAtom = true;
+        m.settings.sections.opposingBonds = m.settings.sections.averages123_45 = m.settings.sections.centralAtomDistances = true;
         const auto cat = SectionLines(m, true);
         auto rule = [&](const std::string& title, int after) {
             const auto t = std::find(cat.begin(), cat.end(), title);
@@ -579,7 +579,7 @@ TEST(GeometrySections, LabelColumnsOfTheListSections)
 TEST(GeometrySections, CationDihedralAnglesGolden)
 {
     Model m = SectionsModel();
-    m.CalcDihAngles = true;
+    m.settings.sections.dihedralAngles = true;
     const std::string rule = "  " + Hy(45);
     EXPECT_LINES(SectionLines(m, true), (std::vector<std::string>{
         "  DIHEDRAL ANGLES",
@@ -610,7 +610,7 @@ TEST(GeometrySections, CationDihedralAnglesGolden)
 TEST(GeometrySections, AnionDihedralAnglesGolden)
 {
     Model m = SectionsModel();
-    m.CalcDihAngles = true;
+    m.settings.sections.dihedralAngles = true;
     const std::string rule = "  " + Hy(45);
     EXPECT_LINES(SectionLines(m, false), (std::vector<std::string>{
         "  DIHEDRAL ANGLES",
@@ -634,7 +634,7 @@ TEST(GeometrySections, AnionDihedralAnglesGolden)
 TEST(GeometrySections, CationNearestCentralAtomsGolden)
 {
     Model m = SectionsModel();
-    m.CalcDistCentAtom = true;
+    m.settings.sections.centralAtomDistances = true;
     const std::string RD = "  " + Hy(92);
     const std::string columns = Sp(23) + "X       Y       Z       Distance       Symmetry operator";
     const std::string symmetry = Sp(19) + "(0,0,0) + (x,y,z)";
@@ -672,7 +672,7 @@ TEST(GeometrySections, CationNearestCentralAtomsGolden)
 TEST(GeometrySections, AnionNearestCentralAtomsGolden)
 {
     Model m = SectionsModel();
-    m.CalcDistCentAtom = true;
+    m.settings.sections.centralAtomDistances = true;
     const std::string RD = "  " + Hy(82);
     const std::string columns = Sp(14) + "X       Y       Z      Distance        Symmetry operator";
     const std::string symmetry = Sp(19) + "(0,0,0) + (x,y,z)";
@@ -721,25 +721,29 @@ std::vector<std::string> TitlesIn(const std::vector<std::string>& lines)
 TEST(GeometrySections, EachSettingSwitchesItsSection)
 {
     struct Case {
-        bool Model::*setting;
+        bool GeometrySections::*setting;
         std::size_t title;
         bool anionSide;
     };
     const std::vector<Case> cases = {
-        {&Model::CalcBonDAngles, 0, true},  {&Model::CalcOppBonds, 1, false},   {&Model::Calc32Averages, 2, false},
-        {&Model::CalcDihAngles, 3, true},   {&Model::CalcIntLigands, 4, true}, {&Model::CalcDistCentAtom, 5, true},
+        {&GeometrySections::bondAngles, 0, true},
+        {&GeometrySections::opposingBonds, 1, false},
+        {&GeometrySections::averages123_45, 2, false},
+        {&GeometrySections::dihedralAngles, 3, true},
+        {&GeometrySections::interligandDistances, 4, true},
+        {&GeometrySections::centralAtomDistances, 5, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(Titles[c.title]);
         Model m = OpposingModel();
-        m.*c.setting = true;
+        m.settings.sections.*c.setting = true;
         EXPECT_EQ(TitlesIn(SectionLines(m, true)), std::vector<std::string>{Titles[c.title]});
         EXPECT_EQ(TitlesIn(SectionLines(m, false)),
                   c.anionSide ? std::vector<std::string>{Titles[c.title]} : std::vector<std::string>{});
     }
     Model m = OpposingModel();
-    m.CalcBonDAngles = m.CalcOppBonds = m.Calc32Averages = true;
-    m.CalcDihAngles = m.CalcIntLigands = m.CalcDistCentAtom = true;
+    m.settings.sections.bondAngles = m.settings.sections.opposingBonds = m.settings.sections.averages123_45 = true;
+    m.settings.sections.dihedralAngles = m.settings.sections.interligandDistances = m.settings.sections.centralAtomDistances = true;
     EXPECT_EQ(TitlesIn(SectionLines(m, true)), Titles);
     EXPECT_EQ(TitlesIn(SectionLines(m, false)),
               (std::vector<std::string>{Titles[0], Titles[3], Titles[4], Titles[5]}));
@@ -762,10 +766,10 @@ TEST(GeometrySections, InterligandRuleFollowsTheSwitches)
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.angles) + std::to_string(c.opposing) + std::to_string(c.averages));
         Model m = OpposingModel();
-        m.CalcIntLigands = true;
-        m.CalcBonDAngles = c.angles;
-        m.CalcOppBonds = c.opposing;
-        m.Calc32Averages = c.averages;
+        m.settings.sections.interligandDistances = true;
+        m.settings.sections.bondAngles = c.angles;
+        m.settings.sections.opposingBonds = c.opposing;
+        m.settings.sections.averages123_45 = c.averages;
         const auto lines = SectionLines(m, true);
         const auto title = std::find(lines.begin(), lines.end(), "  INTERLIGAND DISTANCES");
         ASSERT_LT(title + 1, lines.end());
@@ -830,12 +834,12 @@ TEST(GeometrySections, RockSaltEndToEnd)
         RecordedMessages msg;
         OpenCifFile(m, TestData("halite.cif"), msg);
         m.BVSParmFile = ProjectParameters();
-        m.MaxR = 3.0;
+        m.settings.maxCoordinationRadius = 3.0;
         m.ShowCations = cc;
-        m.CalcBonDAngles = m.CalcOppBonds = m.Calc32Averages = true;
-        m.CalcDihAngles = m.CalcIntLigands = m.CalcDistCentAtom = true;
-        m.ZoneChoice = ZoneAxisChoice::Custom;
-        m.CustomZone = {0, 0, 0, 1};
+        m.settings.sections.bondAngles = m.settings.sections.opposingBonds = m.settings.sections.averages123_45 = true;
+        m.settings.sections.dihedralAngles = m.settings.sections.interligandDistances = m.settings.sections.centralAtomDistances = true;
+        m.settings.zoneAxis = ZoneAxisChoice::Custom;
+        m.settings.customZoneAxis = {0, 0, 1};
         ASSERT_TRUE(Calculate(m, msg));
         ASSERT_TRUE(RunGeometry(m, msg));
         EXPECT_TRUE(msg.shown.empty());

@@ -56,7 +56,7 @@ CifParts Lonely(const std::string& sites)
 void Calculated(Model& m, const std::string& cif, double maxR)
 {
     ASSERT_EQ(Read(m, cif), "");
-    m.MaxR = maxR;
+    m.settings.maxCoordinationRadius = maxR;
     m.BVSParmFile = std::string(KAVRIN_SOURCE_DIR) + "/data/bvsparm.cif";
     RecordedMessages msg;
     const bool calculated = Calculate(m, msg);
@@ -283,9 +283,9 @@ TEST(PolyhedronPicture, GeneratedCopiesHaveTheirSitePolyhedronInEveryThresholdMo
         SCOPED_TRACE(c.name);
         Model m;
         ASSERT_EQ(Read(m, ExampleCif(c.example)), "");
-        m.MaxR = 4.0;
+        m.settings.maxCoordinationRadius = 4.0;
         m.BVSParmFile = std::string(KAVRIN_SOURCE_DIR) + "/data/bvsparm.cif";
-        m.ExZeroW = c.mode == Mode::ExcludeZeroWeight;
+        m.settings.excludeZeroWeightBonds = c.mode == Mode::ExcludeZeroWeight;
         RecordedMessages msg;
         ASSERT_TRUE(Calculate(m, msg));
         if (c.mode == Mode::CoordinationNumber) {

@@ -36,9 +36,9 @@ inline Model SampleModel()
     m.StrPosCharge = 5;
     m.StrNegCharge = -4;
     m.EV = -2.5;
-    m.ThresOption = CoordinationThreshold::GlobalRadius;
-    m.MaxR = 3.0;
-    m.MaxH = 1.2;
+    m.settings.coordinationThreshold = CoordinationThreshold::GlobalRadius;
+    m.settings.maxCoordinationRadius = 3.0;
+    m.settings.hydrogenCoordinationRadius = 1.2;
 
     m.AClength = 2;
     m.TotACLength = 3;
@@ -163,7 +163,7 @@ inline std::vector<std::string> SampleHeader()
 // column, parenthesised symbols, and a row beyond the first fifty.
 inline void SetBondTypeTable(Model& m)
 {
-    m.ThresOption = CoordinationThreshold::BondTypeSpecific;
+    m.settings.coordinationThreshold = CoordinationThreshold::BondTypeSpecific;
     m.MaxBondLengths[1] = {"", "Fe", "O", "2.5"};
     m.MaxBondLengths[2] = {"", "", "O(1)", ""};
     m.MaxBondLengths[3] = {"", "(Mg)", "O", "2.345"};

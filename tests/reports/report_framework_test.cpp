@@ -84,13 +84,13 @@ TEST(ReportFramework, HeaderThresholdLines)
         {"bond-type table", SetBondTypeTable,
          {"  Coordination radius thresholds:", "  Fe:O       -      2.5 Å", "  Mg:O       -    2.345 Å",
           "  Na:Cl12    -      3.1 Å", "  "}},
-        {"polyhedron specific", [](Model& m) { m.ThresOption = CoordinationThreshold::PolyhedronSpecific; },
+        {"polyhedron specific", [](Model& m) { m.settings.coordinationThreshold = CoordinationThreshold::PolyhedronSpecific; },
          {"  Coordination polyhedra built on polyhedron specific thresholds.", "  "}},
         {"unknown option, nearest limit, zero weights",
          [](Model& m) {
-             m.ThresOption = static_cast<CoordinationThreshold>(3);
-             m.NearestLimit = true;
-             m.ExZeroW = true;
+             m.settings.coordinationThreshold = static_cast<CoordinationThreshold>(3);
+             m.settings.limitToNearestCentralAtom = true;
+             m.settings.excludeZeroWeightBonds = true;
          },
          {"  Coordination limited by the distance to the nearest central atom.",
           "  Zero-weight bonds excluded from coordination.", "  "}},
@@ -269,7 +269,7 @@ TEST(ReportFramework, IterationLineNamesTheCountAndMethod)
     for (const auto& c : cases) {
         Model m = SampleModel();
         m.iterations = c.iterations;
-        m.ChardiIT = c.chardi;
+        m.settings.chardiMethod = c.chardi;
         std::vector<std::string> SL;
         Header(m, SL);
         std::string line;

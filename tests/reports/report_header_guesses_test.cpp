@@ -39,7 +39,7 @@ TEST(ReportHeader, StatesWhatWasChosen)
             SCOPED_TRACE(std::string(c.name) + (geometry ? ", geometry report" : ""));
             Model m = SampleModel();
             m.ShowingPolGeom = geometry;
-            m.NearestLimit = true;
+            m.settings.limitToNearestCentralAtom = true;
             m.AssignedOxidationNumbers = c.assignedNumbers;
             m.EstimatedBVPairs = c.estimatedPairs;
             std::vector<std::string> expected = SampleHeader();

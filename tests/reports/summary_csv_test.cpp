@@ -131,18 +131,18 @@ TEST(SummaryCsv, ThresholdBlock)
          {"Coordination radius thresholds:", "Fe,O,2.5", "(Mg),O,2.345", "Na,Cl(12),3.1", ",,,,,,,,,"}},
         {"polyhedron specific, summary file",
          [](Model& m) {
-             m.ThresOption = CoordinationThreshold::PolyhedronSpecific;
-             m.NearestLimit = true;
-             m.ExZeroW = true;
+             m.settings.coordinationThreshold = CoordinationThreshold::PolyhedronSpecific;
+             m.settings.limitToNearestCentralAtom = true;
+             m.settings.excludeZeroWeightBonds = true;
          },
          true,
          {"Coordination built on polyhedron specific thresholds:",
           "Coordination limited by the distance to the nearest central atom.",
           "Zero-weight bonds excluded from coordination.", ",,,,,,,,,"}},
         {"polyhedron specific, geometry file",
-         [](Model& m) { m.ThresOption = CoordinationThreshold::PolyhedronSpecific; }, false,
+         [](Model& m) { m.settings.coordinationThreshold = CoordinationThreshold::PolyhedronSpecific; }, false,
          {"Coordination built on polyhedron specific thresholds", ",,,,,,,,,"}},
-        {"unknown option", [](Model& m) { m.ThresOption = static_cast<CoordinationThreshold>(7); }, true,
+        {"unknown option", [](Model& m) { m.settings.coordinationThreshold = static_cast<CoordinationThreshold>(7); }, true,
          {",,,,,,,,,"}},
     };
     for (const auto& c : cases) {

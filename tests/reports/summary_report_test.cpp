@@ -139,7 +139,7 @@ TEST(SummaryReport, CationCentredNoBVSIterationsAndNonFinite)
     Model m = SampleModel();
     m.NoBVS = true;
     m.iterations = 3;
-    m.ChardiIT = true;
+    m.settings.chardiMethod = true;
     m.AC[1].MAPDLig = std::numeric_limits<extended>::quiet_NaN();
     m.DevQXCC = std::numeric_limits<double>::infinity();
 

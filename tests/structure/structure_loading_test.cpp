@@ -23,8 +23,8 @@ TEST(StructureLoading, FileNamesTitleAndOutPath)
     EXPECT_EQ(m.Title, "rutile");
     EXPECT_EQ(m.OutPath, dir.string() + "/");
     EXPECT_FALSE(m.Calculated);
-    EXPECT_EQ(m.MaxR, 4.0);
-    EXPECT_EQ(m.ThresOption, CoordinationThreshold::GlobalRadius);
+    EXPECT_EQ(m.settings.maxCoordinationRadius, 4.0);
+    EXPECT_EQ(m.settings.coordinationThreshold, CoordinationThreshold::GlobalRadius);
 
     Model other;
     try {

@@ -69,7 +69,7 @@ struct Editor {
     explicit Editor(const std::string& path, double maxR = 4.0) : dialog(m, msg)
     {
         OpenCifFile(m, path, msg);
-        m.MaxR = maxR;
+        m.settings.maxCoordinationRadius = maxR;
         PrepareSettings(m, msg);
     }
     ~Editor() { dialog.hide(); }
@@ -113,10 +113,10 @@ void CoordinationEditorTest::showingLoadsTheRowsOfTheMainWindowsSide()
 {
     {
         Editor e(Example("rutile.cif"));
-        e.m.NearestLimit = true;
-        e.m.ExZeroW = true;
+        e.m.settings.limitToNearestCentralAtom = true;
+        e.m.settings.excludeZeroWeightBonds = true;
         e.dialog.show();
-        QVERIFY(!e.m.NearestLimit && !e.m.ExZeroW);
+        QVERIFY(!e.m.settings.limitToNearestCentralAtom && !e.m.settings.excludeZeroWeightBonds);
         QCOMPARE(e.dialog.windowTitle(), U("Set Coordination"));
         QCOMPARE(e.Atoms()->count(), 1);
         QCOMPARE(e.Atoms()->currentText(), U("Ti1"));
@@ -280,7 +280,7 @@ void CoordinationEditorTest::okSetsThresholdsCancelLeavesThem()
     e.Click("CancelButton1");
     QCOMPARE(e.dialog.result(), int(QDialog::Rejected));
     QCOMPARE(double(e.m.AC[1].Nearest), 9.0);
-    QCOMPARE(e.m.ThresOption, CoordinationThreshold::GlobalRadius);
+    QCOMPARE(e.m.settings.coordinationThreshold, CoordinationThreshold::GlobalRadius);
 
     // Every atom gets the full-precision distance of its last ligand inside.
     e.dialog.show();
@@ -288,7 +288,7 @@ void CoordinationEditorTest::okSetsThresholdsCancelLeavesThem()
     e.DoubleClick(6);
     e.Click("OkButton1");
     QCOMPARE(e.dialog.result(), CoordinationEditorOK);
-    QCOMPARE(e.m.ThresOption, CoordinationThreshold::PolyhedronSpecific);
+    QCOMPARE(e.m.settings.coordinationThreshold, CoordinationThreshold::PolyhedronSpecific);
     QVERIFY(e.m.AC[1].Nearest == xStrToFloat("1.97999499262423"));
     QVERIFY(e.m.AA[1].Nearest == xStrToFloat("3.56009632746321"));
 }
@@ -332,7 +332,7 @@ void CoordinationEditorTest::thresholdsReachTheNextCalculation()
         Find<QPushButton>(d, "OkButton1")->click();
     };
     Find<QPushButton>(window, "BondsButton")->click();
-    QCOMPARE(m.ThresOption, CoordinationThreshold::PolyhedronSpecific);
+    QCOMPARE(m.settings.coordinationThreshold, CoordinationThreshold::PolyhedronSpecific);
     QVERIFY(Find<QPushButton>(window, "CalculateButton")->isEnabled());
     Find<QPushButton>(window, "CalculateButton")->click();
     QVERIFY2(script.messages.isEmpty(), qPrintable(script.messages.join(QLatin1Char('\n'))));

@@ -552,7 +552,7 @@ void MainWindowTest::detailedAndZeroWeightRebuildWithoutRecalculating()
 
     // With zero-weight ligands excluded from the polyhedra the box is
     // unchecked and disabled; the report shown is the one just built.
-    s.M().ExZeroW = true;
+    s.M().settings.excludeZeroWeightBonds = true;
     s.Toggle("DetailedResults");
     QVERIFY(!s.Check("OmitCheckBox")->isChecked());
     QVERIFY(!s.Check("OmitCheckBox")->isEnabled());

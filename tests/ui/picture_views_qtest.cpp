@@ -85,7 +85,7 @@ struct Session {
     {
         const QString path = QString::fromUtf8(example);
         QVERIFY(window.OpenStructure(path.startsWith(QLatin1Char('/')) ? path : Example(example)));
-        window.Structure().MaxR = maxR;
+        window.Structure().settings.maxCoordinationRadius = maxR;
         Find<QPushButton>("CalculateButton")->click();
         QVERIFY(window.Structure().Calculated);
     }

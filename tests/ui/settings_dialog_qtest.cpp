@@ -145,18 +145,18 @@ private slots:
 void SettingsDialogTest::showingTakesTheModelsSettings()
 {
     Loaded s(Example("rutile.cif"));
-    s.m.MaxR = 3.25;  // shown with one decimal, halves away from zero
-    s.m.MaxH = 1.04;
-    s.m.MinDih = 165.55;
-    s.m.MaxSDist = 0.75;
-    s.m.Threshold = 0.0125;
-    s.m.MAPDImprovement = 2.25;
-    s.m.EndItOption = IterationStop::OneCycle;
-    s.m.NonIt = true;
-    s.m.ChardiIT = true;
-    s.m.CalcOppBonds = true;
-    s.m.ZoneChoice = ZoneAxisChoice::Custom;
-    s.m.CustomZone = {0, 1, -1, 2};
+    s.m.settings.maxCoordinationRadius = 3.25;  // shown with one decimal, halves away from zero
+    s.m.settings.hydrogenCoordinationRadius = 1.04;
+    s.m.settings.minDihedralAngle = 165.55;
+    s.m.settings.maxSplitDistance = 0.75;
+    s.m.settings.maxDeltaDifference = 0.0125;
+    s.m.settings.mapdImprovement = 2.25;
+    s.m.settings.iterationStop = IterationStop::OneCycle;
+    s.m.settings.nonIteratedEcon = true;
+    s.m.settings.chardiMethod = true;
+    s.m.settings.sections.opposingBonds = true;
+    s.m.settings.zoneAxis = ZoneAxisChoice::Custom;
+    s.m.settings.customZoneAxis = {1, -1, 2};
     s.m.ErrOB = "Ti1: 1-4";
     Shown d(s);
 
@@ -256,9 +256,9 @@ void SettingsDialogTest::okChecksTheFieldsInOrder()
     d.Ok();
     QVERIFY(s.dialogs.messages.isEmpty());
     QVERIFY(d.Accepted());
-    QCOMPARE(s.m.MaxR, 4.5);
-    QCOMPARE(s.m.EndItOption, IterationStop::MapdImprovement);
-    QCOMPARE(s.m.MAPDImprovement, 1.5);
+    QCOMPARE(s.m.settings.maxCoordinationRadius, 4.5);
+    QCOMPARE(s.m.settings.iterationStop, IterationStop::MapdImprovement);
+    QCOMPARE(s.m.settings.mapdImprovement, 1.5);
 
     // The limits of the options not chosen are not read.
     Shown again(s);
@@ -268,8 +268,8 @@ void SettingsDialogTest::okChecksTheFieldsInOrder()
     again.Ok();
     QVERIFY(s.dialogs.messages.isEmpty());
     QVERIFY(again.Accepted());
-    QCOMPARE(s.m.EndItOption, IterationStop::OneCycle);
-    QCOMPARE(s.m.MAPDImprovement, 1.5);
+    QCOMPARE(s.m.settings.iterationStop, IterationStop::OneCycle);
+    QCOMPARE(s.m.settings.mapdImprovement, 1.5);
 }
 
 void SettingsDialogTest::okBoundsAndValuesStoredBeforeTheirChecks()
@@ -279,30 +279,30 @@ void SettingsDialogTest::okBoundsAndValuesStoredBeforeTheirChecks()
         const char* edit;
         const char* text;
         const char* message;  // empty: accepted
-        double Model::*setting;
+        double Settings::*setting;
         double stored;
     } rows[] = {
-        {"MaxGlobalEdit", "5.0", "", &Model::MaxR, 5.0},
-        {"MaxGlobalEdit", "5.01", "Maximum coordination radius too high.", &Model::MaxR, 5.01},
-        {"MaxGlobalEdit", "0", "Maximum coordination radius too low.", &Model::MaxR, 0.0},
-        {"MaxGlobalEdit", "-1", "Maximum coordination radius too low.", &Model::MaxR, -1.0},
-        {"HydrogenRadiusEdit", "5.0", "", &Model::MaxH, 5.0},
-        {"HydrogenRadiusEdit", "-1", "Hydrogen coordination radius too low.", &Model::MaxH, -1.0},
-        {"HydrogenRadiusEdit", "5.5", "Hydrogen coordination radius too high.", &Model::MaxH, 5.5},
-        {"MinDihEdit", "150", "", &Model::MinDih, 150.0},
-        {"MinDihEdit", "180", "", &Model::MinDih, 180.0},
-        {"MinDihEdit", "149.9", "Invalid minimum dihedral angle (150-180°)", &Model::MinDih, 149.9},
-        {"MinDihEdit", "180.1", "Invalid minimum dihedral angle (150-180°)", &Model::MinDih, 180.1},
-        {"MaxSplitDistEdit", "0.2", "", &Model::MaxSDist, 0.2},
-        {"MaxSplitDistEdit", "1.5", "", &Model::MaxSDist, 1.5},
-        {"MaxSplitDistEdit", "0.19", "Invalid maximum distance for split positions (0.2-1.5)", &Model::MaxSDist, 0.19},
-        {"MaxSplitDistEdit", "1.51", "Invalid maximum distance for split positions (0.2-1.5)", &Model::MaxSDist, 1.51},
+        {"MaxGlobalEdit", "5.0", "", &Settings::maxCoordinationRadius, 5.0},
+        {"MaxGlobalEdit", "5.01", "Maximum coordination radius too high.", &Settings::maxCoordinationRadius, 5.01},
+        {"MaxGlobalEdit", "0", "Maximum coordination radius too low.", &Settings::maxCoordinationRadius, 0.0},
+        {"MaxGlobalEdit", "-1", "Maximum coordination radius too low.", &Settings::maxCoordinationRadius, -1.0},
+        {"HydrogenRadiusEdit", "5.0", "", &Settings::hydrogenCoordinationRadius, 5.0},
+        {"HydrogenRadiusEdit", "-1", "Hydrogen coordination radius too low.", &Settings::hydrogenCoordinationRadius, -1.0},
+        {"HydrogenRadiusEdit", "5.5", "Hydrogen coordination radius too high.", &Settings::hydrogenCoordinationRadius, 5.5},
+        {"MinDihEdit", "150", "", &Settings::minDihedralAngle, 150.0},
+        {"MinDihEdit", "180", "", &Settings::minDihedralAngle, 180.0},
+        {"MinDihEdit", "149.9", "Invalid minimum dihedral angle (150-180°)", &Settings::minDihedralAngle, 149.9},
+        {"MinDihEdit", "180.1", "Invalid minimum dihedral angle (150-180°)", &Settings::minDihedralAngle, 180.1},
+        {"MaxSplitDistEdit", "0.2", "", &Settings::maxSplitDistance, 0.2},
+        {"MaxSplitDistEdit", "1.5", "", &Settings::maxSplitDistance, 1.5},
+        {"MaxSplitDistEdit", "0.19", "Invalid maximum distance for split positions (0.2-1.5)", &Settings::maxSplitDistance, 0.19},
+        {"MaxSplitDistEdit", "1.51", "Invalid maximum distance for split positions (0.2-1.5)", &Settings::maxSplitDistance, 1.51},
     };
     for (const auto& row : rows) {
-        s.m.MaxR = 4.0;
-        s.m.MaxH = 2.0;
-        s.m.MinDih = 170.0;
-        s.m.MaxSDist = 0.8;
+        s.m.settings.maxCoordinationRadius = 4.0;
+        s.m.settings.hydrogenCoordinationRadius = 2.0;
+        s.m.settings.minDihedralAngle = 170.0;
+        s.m.settings.maxSplitDistance = 0.8;
         s.dialogs.messages.clear();
         Shown d(s);
         d.Set(row.edit, row.text);
@@ -312,7 +312,7 @@ void SettingsDialogTest::okBoundsAndValuesStoredBeforeTheirChecks()
         QCOMPARE(d.Accepted(), !refused);
         // A refused value was stored as it was read, and Cancel keeps it.
         if (refused) d.Cancel();
-        QVERIFY2(qFuzzyCompare(s.m.*row.setting, row.stored), row.text);
+        QVERIFY2(qFuzzyCompare(s.m.settings.*row.setting, row.stored), row.text);
     }
 }
 
@@ -352,7 +352,7 @@ void SettingsDialogTest::okRefusesLimitsOutOfRange()
 void SettingsDialogTest::okTakesEverySettingOver()
 {
     Loaded s(Example("rutile.cif"));
-    s.m.ThresOption = CoordinationThreshold::BondTypeSpecific;
+    s.m.settings.coordinationThreshold = CoordinationThreshold::BondTypeSpecific;
     s.m.FirstBondSpecific = false;  // keep the structure's length in the table
     Shown d(s);
     d.Set("MaxGlobalEdit", "3.8");
@@ -378,20 +378,20 @@ void SettingsDialogTest::okTakesEverySettingOver()
     QVERIFY(d.Accepted());
 
     const Model& m = s.m;
-    QCOMPARE(m.ThresOption, CoordinationThreshold::BondTypeSpecific);
-    QCOMPARE(m.MaxR, 3.8);
-    QCOMPARE(m.MaxH, 1.2);
+    QCOMPARE(m.settings.coordinationThreshold, CoordinationThreshold::BondTypeSpecific);
+    QCOMPARE(m.settings.maxCoordinationRadius, 3.8);
+    QCOMPARE(m.settings.hydrogenCoordinationRadius, 1.2);
     QCOMPARE(m.MaxBondLengths[1][3], std::string("2.1235"));
-    QCOMPARE(m.EndItOption, IterationStop::LargestChargeDifference);
-    QCOMPARE(m.Threshold, 0.002);
-    QCOMPARE(m.MinDih, 160.0);
-    QCOMPARE(m.MaxSDist, 0.5);
+    QCOMPARE(m.settings.iterationStop, IterationStop::LargestChargeDifference);
+    QCOMPARE(m.settings.maxDeltaDifference, 0.002);
+    QCOMPARE(m.settings.minDihedralAngle, 160.0);
+    QCOMPARE(m.settings.maxSplitDistance, 0.5);
     // Every box was clicked once: each setting is the opposite of its start.
-    QVERIFY(m.NearestLimit && m.ExZeroW && m.NonIt && m.ChardiIT && m.StrictBVParameters && m.CalcOppBonds);
-    QVERIFY(!m.CalcBonDAngles && !m.CalcDihAngles && !m.CalcDistCentAtom && !m.CalcIntLigands && !m.Calc32Averages &&
-            !m.OB67);
-    QVERIFY(m.ZoneChoice == ZoneAxisChoice::Custom);
-    QVERIFY((m.CustomZone == std::array<int, 4>{0, 1, -1, 2}));
+    QVERIFY(m.settings.limitToNearestCentralAtom && m.settings.excludeZeroWeightBonds && m.settings.nonIteratedEcon && m.settings.chardiMethod && m.settings.strictBondValenceParameters && m.settings.sections.opposingBonds);
+    QVERIFY(!m.settings.sections.bondAngles && !m.settings.sections.dihedralAngles && !m.settings.sections.centralAtomDistances && !m.settings.sections.interligandDistances && !m.settings.sections.averages123_45 &&
+            !m.settings.sections.opposingBondsOnlySixAndSeven);
+    QVERIFY(m.settings.zoneAxis == ZoneAxisChoice::Custom);
+    QVERIFY((m.settings.customZoneAxis == std::array<int, 3>{1, -1, 2}));
 
     // Global thresholds leave the table as it was.
     s.dialogs.messages.clear();
@@ -401,7 +401,7 @@ void SettingsDialogTest::okTakesEverySettingOver()
     again.Grid()->item(0, 1)->setText(U("9"));
     again.Ok();
     QVERIFY(again.Accepted());
-    QCOMPARE(s.m.ThresOption, CoordinationThreshold::GlobalRadius);
+    QCOMPARE(s.m.settings.coordinationThreshold, CoordinationThreshold::GlobalRadius);
     QCOMPARE(s.m.MaxBondLengths[1][3], std::string("2.1235"));
 }
 
@@ -434,7 +434,7 @@ void SettingsDialogTest::clicksOfTheChoices()
     QVERIFY(!zone->isEnabled() && !d.Check("OB67CheckBox")->isEnabled());
     d.Check("OpposingBondsCB")->click();
     QVERIFY(zone->isEnabled() && d.Check("OB67CheckBox")->isEnabled() && !d.Edit("ZoneuEdit")->isEnabled());
-    s.m.CustomZone = {0, 1, 1, 0};
+    s.m.settings.customZoneAxis = {1, 1, 0};
     d.Zone(1)->click();
     QVERIFY(d.Edit("ZoneuEdit")->isEnabled());
     QCOMPARE(d.Edit("ZonevEdit")->text(), U("1"));
@@ -449,8 +449,8 @@ void SettingsDialogTest::clicksOfTheChoices()
 void SettingsDialogTest::excludeOnOpeningLocksTheThresholdChoice()
 {
     Loaded s(Example("rutile.cif"));
-    s.m.ExZeroW = true;
-    s.m.ThresOption = CoordinationThreshold::BondTypeSpecific;
+    s.m.settings.excludeZeroWeightBonds = true;
+    s.m.settings.coordinationThreshold = CoordinationThreshold::BondTypeSpecific;
     s.m.FirstBondSpecific = false;
     Shown d(s);
     QVERIFY(d.Check("ExcludeCheckBox")->isChecked());
@@ -507,7 +507,7 @@ void SettingsDialogTest::defaultLengthsFillTheTableOncePerStructure()
 
     // A new dialog for the same structure does not fill the table again...
     {
-        s.m.ThresOption = CoordinationThreshold::GlobalRadius;
+        s.m.settings.coordinationThreshold = CoordinationThreshold::GlobalRadius;
         Shown d(s);
         d.Threshold(1)->click();
         QCOMPARE(d.Grid()->item(0, 1)->text(), U("2.3000"));
@@ -537,8 +537,8 @@ void SettingsDialogTest::polyhedronThresholdsRunTheEditor()
 
     // Cancelled editor: the boxes stay; the radius read for the choice is
     // kept even when the settings are cancelled.
-    s.m.NearestLimit = true;
-    s.m.ExZeroW = false;
+    s.m.settings.limitToNearestCentralAtom = true;
+    s.m.settings.excludeZeroWeightBonds = false;
     {
         Shown d(s);
         d.Set("MaxGlobalEdit", "3.7");
@@ -548,8 +548,8 @@ void SettingsDialogTest::polyhedronThresholdsRunTheEditor()
         QVERIFY(!d.Edit("MaxGlobalEdit")->isEnabled() && !d.Edit("HydrogenRadiusEdit")->isEnabled());
         d.Cancel();
     }
-    QCOMPARE(s.m.MaxR, 3.7);
-    QCOMPARE(s.m.ThresOption, CoordinationThreshold::GlobalRadius);
+    QCOMPARE(s.m.settings.maxCoordinationRadius, 3.7);
+    QCOMPARE(s.m.settings.coordinationThreshold, CoordinationThreshold::GlobalRadius);
 
     // The editor's OK clears both limits and locks the grid.
     editorOk = true;
@@ -562,11 +562,11 @@ void SettingsDialogTest::polyhedronThresholdsRunTheEditor()
         d.Threshold(2)->click();
         QVERIFY(!d.Check("NearestCheckBox")->isChecked() && !d.Check("ExcludeCheckBox")->isChecked());
         QVERIFY(!d.Grid()->isEnabled());
-        QCOMPARE(s.m.ThresOption, CoordinationThreshold::PolyhedronSpecific);  // set by the editor
+        QCOMPARE(s.m.settings.coordinationThreshold, CoordinationThreshold::PolyhedronSpecific);  // set by the editor
         d.Ok();
         QVERIFY(d.Accepted());
     }
-    QVERIFY(!s.m.NearestLimit && !s.m.ExZeroW);
+    QVERIFY(!s.m.settings.limitToNearestCentralAtom && !s.m.settings.excludeZeroWeightBonds);
 
     // Polyhedron thresholds chosen before open the editor with the dialog.
     s.dialogs.modal.clear();
@@ -580,7 +580,7 @@ void SettingsDialogTest::polyhedronThresholdsRunTheEditor()
     // with OK's message.
     for (const auto& [text, message] : {std::pair{"4,0", "Invalid Maximum coordination radius."},
                                         std::pair{"-1", "Maximum coordination radius too low."}}) {
-        s.m.ThresOption = CoordinationThreshold::GlobalRadius;
+        s.m.settings.coordinationThreshold = CoordinationThreshold::GlobalRadius;
         s.dialogs.modal.clear();
         s.dialogs.messages.clear();
         Shown d(s);
@@ -622,7 +622,7 @@ void SettingsDialogTest::settingsButtonOfTheMainWindow()
         };
         omit->setChecked(!row.omitChecked);
         button("BondsButton")->click();
-        QCOMPARE(m.ExZeroW, row.exclude);
+        QCOMPARE(m.settings.excludeZeroWeightBonds, row.exclude);
         QVERIFY(button("CalculateButton")->isEnabled());
         QVERIFY(!button("PolGeomButton")->isEnabled());
         QVERIFY(button("BondsButton")->isEnabled());
@@ -634,7 +634,7 @@ void SettingsDialogTest::settingsButtonOfTheMainWindow()
     // mend the radius.
     dialogs.scripts.clear();
     dialogs.modal.clear();
-    m.MaxR = 1.5;
+    m.settings.maxCoordinationRadius = 1.5;
     button("BondsButton")->click();
     QCOMPARE(dialogs.messages, QStringList{U("Maximum coordination radius too low for O1.")});
     QCOMPARE(dialogs.modal, QStringList{U("Calculation settings")});
