@@ -45,6 +45,7 @@
 #include "reports/geometry_report.hpp"
 #include "reports/polyhedron_picture.hpp"
 #include "reports/report_framework.hpp"
+#include "reports/site_table_view.hpp"
 #include "reports/sites_table.hpp"
 #include "reports/summary_csv.hpp"
 #include "reports/summary_report.hpp"
@@ -187,10 +188,10 @@ std::string ProgramDir(const char* argv0)
 void PrintTable(const Model& m)
 {
     std::string out;
-    for (int r = 1; r < m.SG1.RowCount(); ++r) {
-        for (int col = 0; col < AtomTable::Columns; ++col) {
+    for (const SiteTableRow& row : SiteTableView(m.structure)) {
+        for (std::size_t col = 0; col < row.size(); ++col) {
             if (col) out += '\t';
-            out += m.SG1.Cell(col, r);
+            out += row[col];
         }
         out += '\n';
     }

@@ -89,10 +89,10 @@ Vec Cross(const Vec& a, const Vec& b)
 }
 extended Dot(const Vec& a, const Vec& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 
-Vec Fractional(const PolyhedronWork& w, int v) { return {w.LA[v].X, w.LA[v].Y, w.LA[v].Z}; }
+Vec VertexFractional(const PolyhedronWork& w, int v) { return {w.LA[v].X, w.LA[v].Y, w.LA[v].Z}; }
 TMPoint FractionalPoint(const PolyhedronWork& w, int v) { return {w.LA[v].X, w.LA[v].Y, w.LA[v].Z}; }
 
-Vec Cartesian(const PolyhedronWork& w, int v) { return {w.LA[v].CX, w.LA[v].CY, w.LA[v].CZ}; }
+Vec VertexCartesian(const PolyhedronWork& w, int v) { return {w.LA[v].CX, w.LA[v].CY, w.LA[v].CZ}; }
 
 // Three vertices count as collinear when the area they span is negligible
 // against their longest side: |(b - a) × (c - a)| ≤ 1e-8 · (longest side)².
@@ -101,7 +101,7 @@ Vec Cartesian(const PolyhedronWork& w, int v) { return {w.LA[v].CX, w.LA[v].CY, 
 // real structures lie above 2e-7.
 bool Collinear(const PolyhedronWork& w, int a, int b, int c)
 {
-    const Vec A = Cartesian(w, a), B = Cartesian(w, b), C = Cartesian(w, c);
+    const Vec A = VertexCartesian(w, a), B = VertexCartesian(w, b), C = VertexCartesian(w, c);
     const Vec n = Cross(B - A, C - A);
     const extended longest = std::max({Dot(B - A, B - A), Dot(C - A, C - A), Dot(C - B, C - B)});
     return std::sqrt(Dot(n, n)) <= 1e-8L * longest;
@@ -121,8 +121,8 @@ struct Split {
 // replaced by the one from v to the fourth corner.
 Split GetDiagonal(const PolyhedronWork& w, int i, int j, int k, int l)
 {
-    const Vec Pi = Fractional(w, i);
-    const Vec D1 = Fractional(w, j) - Pi, D2 = Fractional(w, k) - Pi, D3 = Fractional(w, l) - Pi;
+    const Vec Pi = VertexFractional(w, i);
+    const Vec D1 = VertexFractional(w, j) - Pi, D2 = VertexFractional(w, k) - Pi, D3 = VertexFractional(w, l) - Pi;
     Split split{j, k, i, l};
     if (Dot(Cross(D1, D2), Cross(D1, D3)) < 0)
         split = {k, l, i, j};  // k and l on either side of i-j
@@ -139,7 +139,7 @@ Split GetDiagonal(const PolyhedronWork& w, int i, int j, int k, int l)
         if (Collinear(w, t[0], t[1], q[o])) return split;
         // The vertex on the edge lies opposite the longest side.
         auto length2 = [&w](int a, int b) {
-            const Vec d = Cartesian(w, a) - Cartesian(w, b);
+            const Vec d = VertexCartesian(w, a) - VertexCartesian(w, b);
             return Dot(d, d);
         };
         int middle = 0;
@@ -163,10 +163,10 @@ Split GetDiagonal(const PolyhedronWork& w, int i, int j, int k, int l)
 // with the halves of a split.
 extended SplitVolume(const PolyhedronWork& w, const Split& s)
 {
-    const Vec c = Cartesian(w, 0);
-    const Vec d1 = Cartesian(w, s.D1) - c, d2 = Cartesian(w, s.D2) - c;
+    const Vec c = VertexCartesian(w, 0);
+    const Vec d1 = VertexCartesian(w, s.D1) - c, d2 = VertexCartesian(w, s.D2) - c;
     const Vec n = Cross(d1, d2);
-    return (std::fabs(Dot(Cartesian(w, s.A) - c, n)) + std::fabs(Dot(Cartesian(w, s.B) - c, n))) / 6;
+    return (std::fabs(Dot(VertexCartesian(w, s.A) - c, n)) + std::fabs(Dot(VertexCartesian(w, s.B) - c, n))) / 6;
 }
 
 // True when the four vertices lie in one plane up to the rounding of their
@@ -175,8 +175,8 @@ extended SplitVolume(const PolyhedronWork& w, const Split& s)
 // corners only nearly so above 8e-6 Å³).
 bool InOnePlane(const PolyhedronWork& w, int a, int b, int c, int d)
 {
-    const Vec A = Cartesian(w, a);
-    return std::fabs(Dot(Cartesian(w, b) - A, Cross(Cartesian(w, c) - A, Cartesian(w, d) - A))) / 6 <= 1e-6L;
+    const Vec A = VertexCartesian(w, a);
+    return std::fabs(Dot(VertexCartesian(w, b) - A, Cross(VertexCartesian(w, c) - A, VertexCartesian(w, d) - A))) / 6 <= 1e-6L;
 }
 
 // The split of a flat four-cornered face. Corners that are only nearly in
@@ -202,12 +202,12 @@ bool OneInsideTheOthers(const PolyhedronWork& w, const std::array<int, 4>& q)
         for (int x = 0, n = 0; x < 4; ++x)
             if (x != o) t[n++] = q[x];
         if (Collinear(w, t[0], t[1], t[2])) continue;
-        const Vec normal = Cross(Cartesian(w, t[1]) - Cartesian(w, t[0]), Cartesian(w, t[2]) - Cartesian(w, t[0]));
+        const Vec normal = Cross(VertexCartesian(w, t[1]) - VertexCartesian(w, t[0]), VertexCartesian(w, t[2]) - VertexCartesian(w, t[0]));
         bool inside = true;
         for (int e = 0; e < 3 && inside; ++e) {
             const int a = t[e], b = t[(e + 1) % 3];
             inside = !Collinear(w, a, b, q[o]) &&
-                     Dot(normal, Cross(Cartesian(w, b) - Cartesian(w, a), Cartesian(w, q[o]) - Cartesian(w, a))) > 0;
+                     Dot(normal, Cross(VertexCartesian(w, b) - VertexCartesian(w, a), VertexCartesian(w, q[o]) - VertexCartesian(w, a))) > 0;
         }
         if (inside) return true;
     }
@@ -217,8 +217,8 @@ bool OneInsideTheOthers(const PolyhedronWork& w, const std::array<int, 4>& q)
 // True when k and l lie on the same side of the line i-j.
 bool GetHexagonalFaceHalf(const PolyhedronWork& w, int i, int j, int k, int l)
 {
-    const Vec Pi = Fractional(w, i);
-    const Vec D1 = Fractional(w, j) - Pi, D2 = Fractional(w, k) - Pi, D3 = Fractional(w, l) - Pi;
+    const Vec Pi = VertexFractional(w, i);
+    const Vec D1 = VertexFractional(w, j) - Pi, D2 = VertexFractional(w, k) - Pi, D3 = VertexFractional(w, l) - Pi;
     return Dot(Cross(D1, D2), Cross(D1, D3)) > 0;
 }
 
@@ -347,15 +347,15 @@ void DropInnerTriangles(const PolyhedronWork& w, std::vector<Triangle>& candidat
         bool flat = true;
         for (int h = 0; h <= w.ligands && flat; ++h) flat = side(h) == 0;
         if (flat) continue;
-        const Vec n = Cross(Cartesian(w, b) - Cartesian(w, a), Cartesian(w, c) - Cartesian(w, a));
+        const Vec n = Cross(VertexCartesian(w, b) - VertexCartesian(w, a), VertexCartesian(w, c) - VertexCartesian(w, a));
         for (int x = 1; x <= w.ligands; ++x) {
             if (x == a || x == b || x == c || side(x) != 0) continue;
             // Inside: on the inner side of every edge, and on none of them.
             bool inside = true;
             for (auto [e1, e2] : {std::pair{a, b}, std::pair{b, c}, std::pair{c, a}}) {
-                const Vec edge = Cartesian(w, e2) - Cartesian(w, e1);
+                const Vec edge = VertexCartesian(w, e2) - VertexCartesian(w, e1);
                 inside = inside && !Collinear(w, e1, e2, x) &&
-                         Dot(n, Cross(edge, Cartesian(w, x) - Cartesian(w, e1))) > 0;
+                         Dot(n, Cross(edge, VertexCartesian(w, x) - VertexCartesian(w, e1))) > 0;
             }
             if (!inside) continue;
             inner.insert(MakeTriangle(x, a, b).text);
@@ -556,11 +556,11 @@ std::vector<Facet> HullFacets(const PolyhedronWork& w, const std::vector<Triangl
             flat = true;
             return {};
         }
-        const Vec origin = Cartesian(w, a);
-        Vec n = Cross(Cartesian(w, b) - origin, Cartesian(w, c) - origin);
+        const Vec origin = VertexCartesian(w, a);
+        Vec n = Cross(VertexCartesian(w, b) - origin, VertexCartesian(w, c) - origin);
         extended away = 0;
         for (int h = 0; h <= w.ligands; ++h)
-            if (side(h) != 0) away += Dot(n, Cartesian(w, h) - origin);
+            if (side(h) != 0) away += Dot(n, VertexCartesian(w, h) - origin);
         const extended scale = (away > 0 ? -1 : 1) / Length(n);
         f.normal = {n.x * scale, n.y * scale, n.z * scale};
         byMembers.emplace(f.members, std::move(f));
@@ -583,8 +583,8 @@ Outline FacetOutline(const PolyhedronWork& w, const Facet& f)
 {
     // Plane coordinates: u along the first member's direction to the second,
     // v = normal × u, so counter-clockwise in (u, v) is seen from outside.
-    const Vec origin = Cartesian(w, f.members[0]);
-    Vec u = Cartesian(w, f.members[1]) - origin;
+    const Vec origin = VertexCartesian(w, f.members[0]);
+    Vec u = VertexCartesian(w, f.members[1]) - origin;
     const extended lu = Length(u);
     u = {u.x / lu, u.y / lu, u.z / lu};
     const Vec v = Cross(f.normal, u);
@@ -594,7 +594,7 @@ Outline FacetOutline(const PolyhedronWork& w, const Facet& f)
     };
     std::vector<Point> points;
     for (int h : f.members) {
-        const Vec d = Cartesian(w, h) - origin;
+        const Vec d = VertexCartesian(w, h) - origin;
         points.push_back({h, Dot(d, u), Dot(d, v)});
     }
     std::sort(points.begin(), points.end(),
@@ -660,7 +660,7 @@ std::array<int, 3> TriangleVertices(const std::string& text)
 
 extended TriangleArea(const PolyhedronWork& w, int a, int b, int c)
 {
-    return Length(Cross(Cartesian(w, b) - Cartesian(w, a), Cartesian(w, c) - Cartesian(w, a))) / 2;
+    return Length(Cross(VertexCartesian(w, b) - VertexCartesian(w, a), VertexCartesian(w, c) - VertexCartesian(w, a))) / 2;
 }
 
 // True when all three vertices lie in the facet.
@@ -715,7 +715,7 @@ void FacetFaces(const PolyhedronWork& w, const Facet& f, FaceSet& out)
         return count;
     };
     auto rank = [&](int s) {
-        const Vec d = Cartesian(w, outline.ring[s]) - Cartesian(w, 0);
+        const Vec d = VertexCartesian(w, outline.ring[s]) - VertexCartesian(w, 0);
         return std::array<extended, 5>{static_cast<extended>(-flatAtEnds(s)), Length(d), d.x, d.y, d.z};
     };
     int start = -1;

@@ -47,7 +47,7 @@ int LigandNo(const std::string& text)
 
 bool Occurs(const std::string& list, int ligand) { return list.find(std::to_string(ligand)) != std::string::npos; }
 
-TMPoint Cartesian(const TAtoms& r, int j) { return {r.BondCoorCX[j], r.BondCoorCY[j], r.BondCoorCZ[j]}; }
+TMPoint LigandCartesian(const TAtoms& r, int j) { return {r.BondCoorCX[j], r.BondCoorCY[j], r.BondCoorCZ[j]}; }
 
 // The zone axis in the Cartesian frame, components in single precision;
 // the custom indices are taken as Cartesian components as they are.
@@ -71,9 +71,9 @@ FVector ZoneVector(const Model& m, ZoneAxis zoneaxis)
 extended ZoneCosine(const Model& m, int index, ZoneAxis zoneaxis, const std::string& face)
 {
     const TAtoms& r = m.AC[static_cast<std::size_t>(index)];
-    const TMPoint P1 = Cartesian(r, LigandNo(GetCol(' ', face, 0)));
-    const TMPoint P2 = Cartesian(r, LigandNo(GetCol(' ', face, 1)));
-    const TMPoint P3 = Cartesian(r, LigandNo(GetCol(' ', face, 2)));
+    const TMPoint P1 = LigandCartesian(r, LigandNo(GetCol(' ', face, 0)));
+    const TMPoint P2 = LigandCartesian(r, LigandNo(GetCol(' ', face, 1)));
+    const TMPoint P3 = LigandCartesian(r, LigandNo(GetCol(' ', face, 2)));
     auto diff = [](const TMPoint& a, const TMPoint& b) {
         return FVector{static_cast<float>(a.X - b.X), static_cast<float>(a.Y - b.Y), static_cast<float>(a.Z - b.Z)};
     };
@@ -355,9 +355,9 @@ std::string Pyramid(const Model& m, int index, const std::string& cap)
     }
     std::sort(around.begin(), around.end(), LessNoCase);
     if (around.size() >= 5) {
-        const TMPoint apex = Cartesian(r, LigandNo(cap));
+        const TMPoint apex = LigandCartesian(r, LigandNo(cap));
         auto distance = [&](const std::string& vertex) {
-            const TMPoint P = Cartesian(r, LigandNo(vertex));
+            const TMPoint P = LigandCartesian(r, LigandNo(vertex));
             return DistanceXYZ(apex.X, apex.Y, apex.Z, P.X, P.Y, P.Z);
         };
         // The farthest goes; on equal distances the earlier one.
@@ -373,10 +373,10 @@ std::string Pyramid(const Model& m, int index, const std::string& cap)
 extended Coplanar2(const Model& m, Side side, int index, const std::string& face)
 {
     const TAtoms& r = m.Records(side)[static_cast<std::size_t>(index)];
-    const TMPoint h = Cartesian(r, LigandNo(GetCol(' ', face, 0)));
-    const TMPoint i = Cartesian(r, LigandNo(GetCol(' ', face, 1)));
-    const TMPoint j = Cartesian(r, LigandNo(GetCol(' ', face, 2)));
-    const TMPoint k = Cartesian(r, LigandNo(GetCol(' ', face, 3)));
+    const TMPoint h = LigandCartesian(r, LigandNo(GetCol(' ', face, 0)));
+    const TMPoint i = LigandCartesian(r, LigandNo(GetCol(' ', face, 1)));
+    const TMPoint j = LigandCartesian(r, LigandNo(GetCol(' ', face, 2)));
+    const TMPoint k = LigandCartesian(r, LigandNo(GetCol(' ', face, 3)));
     const extended ax = h.X - k.X, ay = h.Y - k.Y, az = h.Z - k.Z;
     const extended bx = i.X - k.X, by = i.Y - k.Y, bz = i.Z - k.Z;
     const extended cx = j.X - k.X, cy = j.Y - k.Y, cz = j.Z - k.Z;

@@ -10,10 +10,9 @@
 #include <string>
 #include <vector>
 
-namespace kavrin {
+#include "model/symmetry_operator.hpp"
 
-using Vec3 = std::array<double, 3>;
-using Mat3 = std::array<Vec3, 3>;
+namespace kavrin {
 
 // Cell edges in Å, angles in degrees, with the texts of the file (standard
 // uncertainties removed, as the table shows them).
@@ -21,19 +20,6 @@ struct CellParameters {
     double a = 0, b = 0, c = 0;
     double alpha = 90, beta = 90, gamma = 90;
     std::array<std::string, 6> texts;  // a, b, c, alpha, beta, gamma
-};
-
-// The coordinate formulas of an operator as completing the cell evaluates
-// them (input/operator_formulas.hpp).
-class OperatorFormulas;
-
-// One symmetry operator: fractional x' = rotation · x + translation.
-struct SymmetryOperator {
-    Mat3 rotation{};
-    Vec3 translation{};
-    std::string text;  // as the table's operator column shows it: "-x,y+1/2,-z+1/2"
-    // The text parsed once, so completing the cell does not parse it again.
-    std::shared_ptr<const OperatorFormulas> formulas;
 };
 
 // One atom-site row of the file (one species on one position).

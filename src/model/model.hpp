@@ -14,6 +14,8 @@
 #include "model/atom_table.hpp"
 #include "model/seq.hpp"
 #include "model/settings.hpp"
+#include "model/side.hpp"
+#include "model/structure.hpp"
 
 namespace kavrin {
 
@@ -27,13 +29,6 @@ inline constexpr int MaxFaces = 100;
 inline constexpr int MaxSplits = 12;
 inline constexpr int MaxBondTypes = 50;
 inline constexpr int MaxSiteCopies = 200;
-
-// Side selector: cation-centred polyhedra (anions are the ligands) or
-// anion-centred polyhedra (cations are the ligands).
-enum class Side { Cation = 1, Anion = 2 };
-
-// The side across: the ligands of the centres of side s.
-constexpr Side Other(Side s) { return s == Side::Cation ? Side::Anion : Side::Cation; }
 
 // The zone axis an opposing-bonds run used: one of the Cartesian axes
 // [1 0 0], [0 1 0], [0 0 1], or the custom axis of the settings.
@@ -155,6 +150,9 @@ struct Model {
 
     // The atom-site table (row 0 holds the captions).
     AtomTable SG1;
+    // The structure read, in typed values: built once where the table is
+    // written and the cell completed.
+    Structure structure;
 
     // Cell, symmetry and structure-level data
     std::string Title;

@@ -17,19 +17,19 @@ namespace kavrin {
 
 namespace {
 
-using Fractional = std::array<extended, 3>;
+using FractionalPoint = std::array<extended, 3>;
 
 int RecordCount(const Model& m, Side side) { return side == Side::Cation ? m.AClength : m.AAlength; }
 int AllRecordCount(const Model& m, Side side) { return side == Side::Cation ? m.TotACLength : m.TotAALength; }
 const TAtoms& Record(const Model& m, Side side, int index) { return m.Records(side)[static_cast<std::size_t>(index)]; }
 
-Point3 Cartesian(const Model& m, const Fractional& f)
+Point3 ModelCartesian(const Model& m, const FractionalPoint& f)
 {
     auto row = [&](int i) { return static_cast<double>(m.TM[i][1] * f[0] + m.TM[i][2] * f[1] + m.TM[i][3] * f[2]); };
     return {row(1), row(2), row(3)};
 }
 
-Point3 CentreOf(const Model& m, const TAtoms& r) { return Cartesian(m, {r.X, r.Y, r.Z}); }
+Point3 CentreOf(const Model& m, const TAtoms& r) { return ModelCartesian(m, {r.X, r.Y, r.Z}); }
 
 Point3 Plus(const Point3& a, const Point3& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
 
@@ -79,7 +79,7 @@ private:
 // The polyhedron of one asymmetric-unit site as the pictures draw it, in
 // fractional coordinates so that an operator can carry it to a copy.
 struct SitePolyhedron {
-    std::vector<Fractional> ligands;  // ligand j at j - 1
+    std::vector<FractionalPoint> ligands;  // ligand j at j - 1
     std::vector<std::string> labels, elements;
     std::vector<bool> bonded;
     std::vector<std::vector<int>> faces;  // indices into ligands, in order around each face
@@ -90,11 +90,11 @@ struct SitePolyhedron {
 // x' = rotation x + translation, in fractional coordinates.
 struct FractionalMap {
     std::array<std::array<extended, 3>, 3> rotation{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
-    Fractional translation{};
+    FractionalPoint translation{};
 
-    Fractional Apply(const Fractional& f) const
+    FractionalPoint Apply(const FractionalPoint& f) const
     {
-        Fractional out{};
+        FractionalPoint out{};
         for (std::size_t i = 0; i < 3; ++i)
             out[i] = rotation[i][0] * f[0] + rotation[i][1] * f[1] + rotation[i][2] * f[2] + translation[i];
         return out;
@@ -145,7 +145,7 @@ SitePolyhedron BuildPolyhedron(const Model& m, Side side, int index, LigandSet s
         s.ligands.push_back({r.BondCoorX[j], r.BondCoorY[j], r.BondCoorZ[j]});
         s.labels.push_back(r.BondingAtoms[j]);
         s.elements.push_back(ElementOf(r.BondSymbol[j]));
-        points.push_back(Cartesian(m, s.ligands.back()));
+        points.push_back(ModelCartesian(m, s.ligands.back()));
     }
     s.bonded = weighted ? BondedLigands(r) : std::vector<bool>(points.size(), true);
     std::vector<int> corners;
@@ -219,8 +219,8 @@ private:
             for (std::size_t k = 0; k < 3; ++k) map.rotation[i][k] = parsed->second->rotation[i][k];
             map.translation[i] = parsed->second->translation[i];
         }
-        const Fractional image = map.Apply({site.X, site.Y, site.Z});
-        const Fractional place{copy.X, copy.Y, copy.Z};
+        const FractionalPoint image = map.Apply({site.X, site.Y, site.Z});
+        const FractionalPoint place{copy.X, copy.Y, copy.Z};
         for (std::size_t i = 0; i < 3; ++i) {
             const extended shift = std::round(place[i] - image[i]);
             // Generated coordinates are written to the structure's decimals.
@@ -241,7 +241,7 @@ private:
 std::vector<Point3> LigandPoints(const Model& m, const PlacedPolyhedron& placed, const Point3& shift = {})
 {
     std::vector<Point3> points;
-    for (const Fractional& f : placed.polyhedron->ligands) points.push_back(Plus(Cartesian(m, placed.map.Apply(f)), shift));
+    for (const FractionalPoint& f : placed.polyhedron->ligands) points.push_back(Plus(ModelCartesian(m, placed.map.Apply(f)), shift));
     return points;
 }
 
@@ -293,7 +293,7 @@ std::vector<Point3> BoundaryShifts(const Model& m, const TAtoms& r)
                                     r.Z - std::floor(r.Z + Near)};
     std::vector<Point3> shifts;
     for (int k = 0; k < 8; ++k) {
-        Fractional t{};
+        FractionalPoint t{};
         bool inside = true;
         for (int axis = 0; axis < 3; ++axis) {
             // Back into the cell first (records may lie just outside), then
@@ -305,7 +305,7 @@ std::vector<Point3> BoundaryShifts(const Model& m, const TAtoms& r)
                 t[static_cast<std::size_t>(axis)] += 1;
             }
         }
-        if (inside) shifts.push_back(Cartesian(m, t));
+        if (inside) shifts.push_back(ModelCartesian(m, t));
     }
     return shifts;
 }
@@ -394,13 +394,13 @@ Scene StructureScene(const Model& m, Side side, const std::set<std::string>& hid
     Scene scene;
     std::array<Point3, 8> corners;
     for (int k = 0; k < 8; ++k)
-        corners[static_cast<std::size_t>(k)] = Cartesian(m, {static_cast<extended>(k & 1), static_cast<extended>((k >> 1) & 1),
+        corners[static_cast<std::size_t>(k)] = ModelCartesian(m, {static_cast<extended>(k & 1), static_cast<extended>((k >> 1) & 1),
                                                                 static_cast<extended>((k >> 2) & 1)});
     for (int a = 0; a < 8; ++a)
         for (int bit : {1, 2, 4})
             if (!(a & bit))
                 scene.lines.push_back({corners[static_cast<std::size_t>(a)], corners[static_cast<std::size_t>(a | bit)]});
-    scene.centre = Cartesian(m, {0.5L, 0.5L, 0.5L});
+    scene.centre = ModelCartesian(m, {0.5L, 0.5L, 0.5L});
 
     const WeakLigands weak = ligands == LigandSet::Bonded ? WeakLigands::LeftOut : WeakLigands::Dashed;
     SidePolyhedra polyhedra(m, side, ligands);

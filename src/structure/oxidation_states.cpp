@@ -76,7 +76,7 @@ std::optional<Cell> MakeCell(const CellParameters& p)
     return cell;
 }
 
-Vec3 Cartesian(const Cell& cell, const Vec3& f)
+Vec3 CellCartesian(const Cell& cell, const Vec3& f)
 {
     Vec3 r{};
     for (int i = 0; i < 3; ++i)
@@ -98,7 +98,7 @@ double NearDistance(const Cell& cell, const Vec3& f, const Vec3& g)
 {
     Vec3 d{};
     for (int k = 0; k < 3; ++k) d[k] = f[k] - g[k] - std::round(f[k] - g[k]);
-    return Length(Cartesian(cell, d));
+    return Length(CellCartesian(cell, d));
 }
 
 // The positions of the cell taken so far, each with the site that took it,
@@ -380,7 +380,7 @@ OxidationStateAssignment AssignOxidationStates(const StructureDescription& s, Bo
                                 if (!within(d[1] + v, 1)) continue;
                                 for (int w = -reach[2]; w <= reach[2]; ++w) {
                                     if (!within(d[2] + w, 2)) continue;
-                                    const double r = Length(Cartesian(*cell, {d[0] + u, d[1] + v, d[2] + w}));
+                                    const double r = Length(CellCartesian(*cell, {d[0] + u, d[1] + v, d[2] + w}));
                                     if (r < SamePosition && static_cast<std::size_t>(img.site) > i)
                                         sharedPosition.emplace_back(i, static_cast<std::size_t>(img.site));
                                     if (r < ShortestBond || r > SearchRadius) continue;

@@ -1,5 +1,6 @@
 #include "structure/site_table.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <unordered_map>
@@ -49,6 +50,9 @@ public:
         return rindex - 1;
     }
 
+    // The typed sites of the rows written, in row order.
+    std::vector<Site> TakeSites() { return std::move(sites_); }
+
 private:
     static std::string PositionText(const SiteDescription& s)
     {
@@ -91,9 +95,14 @@ private:
         t.SetCell(2, r, s.symbol.empty() ? s.element : s.symbol);
         t.SetCell(9, r, s.element);
 
+        Site site;
+        site.label = s.label;
+        site.coordinateTexts = s.coordinateTexts;
+        double* const position[3] = {&site.position.x, &site.position.y, &site.position.z};
         for (int axis = 0; axis < 3; ++axis) {
             const std::string& text = s.coordinateTexts[static_cast<std::size_t>(axis)];
             DecForm(CoordDecimals(text), pattern_);
+            if (CoordDecimals(text) >= 1) decimals_ = CoordDecimals(text);
             extended v = *TryStrToFloat(text);
             if (v < 0 || v > 1) {
                 v = std::fmod(v + 10, 1.0L);
@@ -101,6 +110,9 @@ private:
             }
             if (v == 1) v = 0;
             t.SetCell(5 + axis, r, pattern_.empty() ? xFloatToStr(v) : FF(pattern_, v));
+            // The position as written, so the site lies where the table says.
+            *position[axis] = static_cast<double>(pattern_.empty() ? v : FixedValue(pattern_, v));
+            site.coordinateDecimals[static_cast<std::size_t>(axis)] = decimals_;
         }
 
         const extended occupancy = *TryStrToFloat(s.occupancyText);
@@ -109,6 +121,10 @@ private:
 
         if (!s.oxidationNumber) Fail("Error reading charges.");
         GetCharge(s.oxidationText, m_.Sgn, m_.Charge);
+        site.side = m_.Sgn == "-" ? Side::Anion : Side::Cation;
+        site.species.push_back({s.label, s.element, s.symbol.empty() ? s.element : s.symbol, *s.oxidationNumber,
+                                static_cast<double>(occupancy), s.hydroxylWithoutHydrogen, s.oxidationText,
+                                s.occupancyText});
         std::string ro = t.Cell(9, r);
         if (ro.size() < 3) ro.resize(3, ' ');
         const std::string q = FF("0.000", xStrToFloat(m_.Charge) * occupancy);
@@ -120,8 +136,12 @@ private:
 
         if (r > 1 && SamePosition(r - 1, r) && IsAnion(r - 1) == IsAnion(r)) {
             Merge(r - 1, r);
+            Site& into = sites_.back();
+            into.label += "-" + site.label;
+            into.species.push_back(std::move(site.species.front()));
             return;
         }
+        sites_.push_back(std::move(site));
         ++rindex;
     }
 
@@ -150,6 +170,8 @@ private:
     Model& m_;
     Messages& msg_;
     std::string pattern_;  // coordinate pattern, kept from one coordinate to the next
+    int decimals_ = 0;     // the decimals of pattern_; 0 while it is empty
+    std::vector<Site> sites_;
 };
 
 // Rows whose column 3 carries "-" are anion rows; the others, cation rows.
@@ -178,8 +200,13 @@ void OrderRows(Model& m, int rows)
 
 void FillSiteTable(Model& m, std::vector<SiteDescription> sites, Messages& msg)
 {
-    const int rows = TableWriter(m, msg).Write(std::move(sites));
+    TableWriter writer(m, msg);
+    const int rows = writer.Write(std::move(sites));
     OrderRows(m, rows);
+    // The sites in the order of the rows: cations first, as OrderRows puts them.
+    std::vector<Site> typed = writer.TakeSites();
+    std::stable_partition(typed.begin(), typed.end(), [](const Site& s) { return s.side == Side::Cation; });
+    m.structure.sites = std::move(typed);
 }
 
 }  // namespace kavrin

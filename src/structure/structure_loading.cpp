@@ -56,6 +56,7 @@ void ResetForNewStructure(Model& m, const std::string& path)
     m.GAALength = 0;
     m.SG1.ClearData();
     m.SG1.SetRowCount(100);
+    m.structure = {};
 }
 
 }  // namespace
@@ -87,12 +88,21 @@ void LoadStructure(Model& m, const CifFile& file, std::size_t k, Messages& msg, 
     m.SymOpArray.clear();
     for (const SymmetryOperator& op : d.operators) m.SymOpArray.push_back(op.text);
 
+    m.structure.title = m.Title;
+    m.structure.blockName = d.blockName;
+    m.structure.cellTexts = d.cell.texts;
+    m.structure.spaceGroupSymbol = d.spaceGroupSymbol;
+    m.structure.operators = d.operators;
+
     MakeLabelsUnique(d.sites, msg);
     SettleOxidationNumbers(m, d, msg, options);
     FillSiteTable(m, std::move(d.sites), msg);
 
     PrepareUnitCell(m);
     TransformationMatrix(m);
+    m.structure.cell = UnitCell(static_cast<double>(m.va), static_cast<double>(m.vb), static_cast<double>(m.vc),
+                                static_cast<double>(m.valpha), static_cast<double>(m.vbeta),
+                                static_cast<double>(m.vgamma));
     LoadRecords(m);
     GenerateAtoms(m, d.operators);
     CalcMultiplicities(m);

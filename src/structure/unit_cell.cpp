@@ -26,7 +26,7 @@ int CellInteger(const std::string& text)
     return static_cast<int>(std::lround(xStrToFloat(text)));
 }
 
-void Cartesian(const Model& m, TAtoms& r)
+void CartesianOfRecord(const Model& m, TAtoms& r)
 {
     r.CX = m.TM[1][1] * r.X + m.TM[1][2] * r.Y + m.TM[1][3] * r.Z;
     r.CY = m.TM[2][1] * r.X + m.TM[2][2] * r.Y + m.TM[2][3] * r.Z;
@@ -135,7 +135,7 @@ void LoadRecords(Model& m)
         r.occupancy = xStrToFloat(m.SG1.Cell(8, row));
         r.AtomSymbol = OrderSymbols(m.SG1.Cell(11, row), '-');
         m.SG1.SetCell(11, row, r.AtomSymbol);
-        Cartesian(m, r);
+        CartesianOfRecord(m, r);
     };
     // Room for every record at once, rather than one growth step per site.
     if (static_cast<int>(m.AC.size()) <= m.AClength) m.AC.resize(static_cast<std::size_t>(m.AClength) + 1);
@@ -255,8 +255,12 @@ void GenerateAtoms(Model& m, const std::vector<SymmetryOperator>& parsed)
 {
     m.GACLength = 0;
     m.GAALength = 0;
-    const std::vector<Image> images = SiteImages(m, ExpansionOperators(m, parsed));
+    m.structure.images.clear();
+    const ParsedOperators operators = ExpansionOperators(m, parsed);
+    const std::vector<Image> images = SiteImages(m, operators);
     const int nd = ImageDecimals(m, images);
+    // Below one decimal the pattern keeps its four.
+    m.structure.imageDecimals = nd >= 1 ? nd : 4;
     std::string pattern = "0.0000";
     DecForm(nd, pattern);
     const std::string one = "1." + std::string(static_cast<std::size_t>(std::max(nd, 0)), '0');
@@ -345,6 +349,17 @@ void GenerateAtoms(Model& m, const std::vector<SymmetryOperator>& parsed)
             m.SG1.SetCell(9, row, rec.RoString);
             m.SG1.SetCell(10, row, ElimBlanks(op));
             remember(row);
+            // The typed image, at the position the row writes.
+            SiteImage typed{site, j, {}, {}};
+            const extended coords[3] = {rec.X, rec.Y, rec.Z};
+            extended written[3];
+            OperatorCoordinate::AsWritten(coords, written);
+            for (std::size_t k = 0; k < 3; ++k)
+                typed.latticeTranslation[k] =
+                    static_cast<int>(std::lround(position[k] - operators[j - 1]->coordinates[k].Apply(written)));
+            typed.position = {static_cast<double>(position[0]), static_cast<double>(position[1]),
+                              static_cast<double>(position[2])};
+            m.structure.images.push_back(typed);
             if (anion)
                 ++m.GAALength;
             else
@@ -368,6 +383,8 @@ void CalcMultiplicities(Model& m)
         if (it != generatedByParent.end()) rows.insert(rows.end(), it->second.begin(), it->second.end());
         const std::string k = std::to_string(rows.size());
         for (int row : rows) m.SG1.SetCell(4, row, k);
+        if (static_cast<std::size_t>(i) <= m.structure.sites.size())
+            m.structure.sites[static_cast<std::size_t>(i - 1)].multiplicity = static_cast<int>(rows.size());
     }
 }
 
@@ -387,7 +404,7 @@ void LoadGeneratedRecords(Model& m)
         r.Y = xStrToFloat(m.SG1.Cell(6, row));
         r.Z = xStrToFloat(m.SG1.Cell(7, row));
         r.occupancy = xStrToFloat(m.SG1.Cell(8, row));
-        Cartesian(m, r);
+        CartesianOfRecord(m, r);
     };
     const std::size_t cations = static_cast<std::size_t>(m.AClength + m.GACLength) + 1;
     const std::size_t anions = static_cast<std::size_t>(m.AAlength + m.GAALength) + 1;

@@ -928,25 +928,27 @@ void MainWindow::FillTableView()
 {
     const Model& m = *model_;
     fillingTable_ = true;
-    const int tableRows = m.SG1.RowCount();  // row 0 included
+    const std::vector<SiteTableRow> view = SiteTableView(m.structure);
+    const int tableRows = static_cast<int>(view.size()) + 1;  // row 0 included
     ClearTableView(std::max(tableRows - 1, 0));
-    const std::string pattern = CoordinatePattern(m);
+    const std::string pattern = CoordinatePattern(m.structure);
     for (int r = 1; r < tableRows; ++r) {
-        std::array<std::string, 12> cells = AtomGridRow(m, r, pattern);
+        const SiteTableRow& row = view[static_cast<std::size_t>(r - 1)];
+        std::array<std::string, 12> cells = AtomGridRow(row, pattern);
         // The number as the user types it; a site still without one shows
         // nothing rather than a charge of 0.
-        const std::vector<std::string> labels = RowLabels(m.SG1.Cell(1, r));
+        const std::vector<std::string> labels = RowLabels(row[1]);
         const bool lacking = std::any_of(labels.begin(), labels.end(), [&](const std::string& l) {
             return std::find(m.SitesWithoutOxidationNumber.begin(), m.SitesWithoutOxidationNumber.end(), l) !=
                    m.SitesWithoutOxidationNumber.end();
         });
-        cells[3] = lacking ? std::string() : PadLeft(TypedOxidationNumber(m.SG1.Cell(9, r)), 8);
+        cells[3] = lacking ? std::string() : PadLeft(TypedOxidationNumber(row[9]), 8);
         for (int col = 0; col <= 8; ++col) {
             auto* item = new QTableWidgetItem(Q(cells[static_cast<std::size_t>(col)]));
             // Long texts (mixed-site populations) in full on hovering.
             item->setToolTip(item->text());
             if (col == 3 && !lacking)
-                item->setToolTip(Q("Charge of the site (occupancy \u00D7 oxidation number): " + m.SG1.Cell(3, r)));
+                item->setToolTip(Q("Charge of the site (occupancy \u00D7 oxidation number): " + row[3]));
             // The oxidation number of a site of the asymmetric unit can be
             // typed over; the structure is then read anew.
             const bool editable = col == 3 && r <= m.AClength + m.AAlength;

@@ -8,7 +8,6 @@
 #include "reports/geometry_report.hpp"
 #include "reports/report_framework.hpp"
 #include "reports/summary_report.hpp"
-#include "structure/unit_cell.hpp"
 
 namespace kavrin::ui {
 
@@ -150,22 +149,22 @@ int FindLineContaining(const std::vector<std::string>& lines, const std::string&
     return -1;
 }
 
-std::string CoordinatePattern(const Model& m)
+std::string CoordinatePattern(const Structure& structure)
 {
-    std::string pattern = "0.0000";
-    DecForm(Decimals(m), pattern);
+    std::string pattern;
+    DecForm(structure.imageDecimals, pattern);
     return pattern;
 }
 
-std::array<std::string, 12> AtomGridRow(const Model& m, int row, const std::string& coordinatePattern)
+std::array<std::string, 12> AtomGridRow(const SiteTableRow& row, const std::string& coordinatePattern)
 {
     std::array<std::string, 12> cells;
-    for (int col = 0; col <= 2; ++col) cells[static_cast<std::size_t>(col)] = m.SG1.Cell(col, row);
-    cells[3] = PadLeft(m.SG1.Cell(3, row), 8);
-    cells[4] = PadLeft(m.SG1.Cell(4, row), 5);
-    for (int col = 5; col <= 7; ++col)
-        cells[static_cast<std::size_t>(col)] = PadLeft(FormatString(m.SG1.Cell(col, row), coordinatePattern), 9);
-    cells[8] = PadLeft(m.SG1.Cell(8, row), 7);
+    for (std::size_t col = 0; col <= 2; ++col) cells[col] = row[col];
+    cells[3] = PadLeft(row[3], 8);
+    cells[4] = PadLeft(row[4], 5);
+    // Every row with the decimals of the images, so the columns line up.
+    for (std::size_t col = 5; col <= 7; ++col) cells[col] = PadLeft(FormatString(row[col], coordinatePattern), 9);
+    cells[8] = PadLeft(row[8], 7);
     return cells;
 }
 

@@ -13,6 +13,7 @@
 #include "model/messages.hpp"
 #include "model/model.hpp"
 #include "reports/report_kind.hpp"
+#include "reports/site_table_view.hpp"
 
 namespace kavrin::ui {
 
@@ -51,12 +52,12 @@ std::string SectionSearchText(const std::string& item);
 // Index (from 0) of the first line containing text, or -1.
 int FindLineContaining(const std::vector<std::string>& lines, const std::string& text);
 
-// One row of the visible atom-site table, formatted from the same row of
-// the table itself; columns 9 to 11 stay empty.
-std::array<std::string, 12> AtomGridRow(const Model& m, int row, const std::string& coordinatePattern);
-// The pattern of the coordinate columns: DecForm of the coordinates'
-// largest number of decimals, "0.0000" when that has no pattern.
-std::string CoordinatePattern(const Model& m);
+// One row of the visible atom-site table, padded from the same row of the
+// table's view (reports/site_table_view.hpp); columns 9 to 11 stay empty.
+std::array<std::string, 12> AtomGridRow(const SiteTableRow& row, const std::string& coordinatePattern);
+// The pattern of the coordinate columns: that of the images, which carry
+// at least the decimals of every site.
+std::string CoordinatePattern(const Structure& structure);
 
 // Captions of row 0 and the column widths in pixels of the visible table.
 const std::array<std::string, 12>& AtomGridCaptions();
