@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "model/model.hpp"
+#include "model/structure.hpp"
 
 namespace kavrin {
 
 // The header row and one row per site of the expanded table.
-std::vector<std::string> AtomTableCsvLines(const Model& m);
+std::vector<std::string> AtomTableCsvLines(const Structure& structure);
 
 }  // namespace kavrin

@@ -1209,7 +1209,7 @@ void MainWindow::ExportAtomTableClick()
     if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".csv");
     RunCommand([&] {
         BusyCursor busy;
-        WriteLinesFile(path.toStdString(), AtomTableCsvLines(m));
+        WriteLinesFile(path.toStdString(), AtomTableCsvLines(m.structure));
     });
 }
 
