@@ -45,14 +45,14 @@ QFont FixedPitchFont()
 
 }  // namespace
 
-TMCD::TMCD(Model& m, Messages& msg, QWidget* parent) : QDialog(parent), m_(m), msg_(msg)
+CoordinationEditorDialog::CoordinationEditorDialog(Model& m, Messages& msg, QWidget* parent) : QDialog(parent), m_(m), msg_(msg)
 {
     setObjectName(QStringLiteral("MCD"));
     setWindowTitle(QStringLiteral("Set Coordination"));
     BuildControls();
 }
 
-void TMCD::BuildControls()
+void CoordinationEditorDialog::BuildControls()
 {
     const QFont fixed = FixedPitchFont();
 
@@ -77,35 +77,35 @@ void TMCD::BuildControls()
     CNEdit->setMaximumWidth(60);
     cnLabel->setBuddy(CNEdit);
 
-    SGMC = new QTableWidget(this);
-    SGMC->setObjectName(QStringLiteral("SGMC"));
-    SGMC->setColumnCount(5);
-    SGMC->setHorizontalHeaderLabels({QStringLiteral("Ligand No."), QStringLiteral("Atoms in the coordination sphere"),
+    ligandTable = new QTableWidget(this);
+    ligandTable->setObjectName(QStringLiteral("ligandTable"));
+    ligandTable->setColumnCount(5);
+    ligandTable->setHorizontalHeaderLabels({QStringLiteral("Ligand No."), QStringLiteral("Atoms in the coordination sphere"),
                                      QStringLiteral("Distances"), QStringLiteral("ExtDist"),
                                      QStringLiteral("InCoord")});
-    SGMC->setFont(fixed);
-    SGMC->setToolTip(QStringLiteral("Double click to set the maximum bond length"));
-    SGMC->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    SGMC->setSelectionBehavior(QAbstractItemView::SelectRows);
-    SGMC->setSelectionMode(QAbstractItemView::SingleSelection);
-    SGMC->verticalHeader()->setVisible(false);
+    ligandTable->setFont(fixed);
+    ligandTable->setToolTip(QStringLiteral("Double click to set the maximum bond length"));
+    ligandTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ligandTable->setSelectionBehavior(QAbstractItemView::SelectRows);
+    ligandTable->setSelectionMode(QAbstractItemView::SingleSelection);
+    ligandTable->verticalHeader()->setVisible(false);
     QFont captionFont;
     captionFont.setFamilies(
         {QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans Condensed"), QStringLiteral("Liberation Sans Narrow")});
     captionFont.setPointSize(8);
-    SGMC->horizontalHeader()->setFont(captionFont);
-    SGMC->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
-    SGMC->horizontalHeader()->setHighlightSections(false);
-    SGMC->horizontalHeader()->setStretchLastSection(true);
+    ligandTable->horizontalHeader()->setFont(captionFont);
+    ligandTable->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    ligandTable->horizontalHeader()->setHighlightSections(false);
+    ligandTable->horizontalHeader()->setStretchLastSection(true);
     const int widths[] = {140, 204, 170, 70};
-    for (int col = 0; col < 4; ++col) SGMC->setColumnWidth(col, widths[col]);
-    SGMC->horizontalHeader()->setMinimumSectionSize(40);
-    SGMC->setColumnWidth(4, 90);
+    for (int col = 0; col < 4; ++col) ligandTable->setColumnWidth(col, widths[col]);
+    ligandTable->horizontalHeader()->setMinimumSectionSize(40);
+    ligandTable->setColumnWidth(4, 90);
     // The full-precision distances stay on one line, cut at the column's end.
-    SGMC->setWordWrap(false);
-    SGMC->setTextElideMode(Qt::ElideRight);
-    SGMC->setMinimumSize(140 + 204 + 170 + 70 + 90 + SGMC->verticalScrollBar()->sizeHint().width() +
-                             2 * SGMC->frameWidth() + 4,
+    ligandTable->setWordWrap(false);
+    ligandTable->setTextElideMode(Qt::ElideRight);
+    ligandTable->setMinimumSize(140 + 204 + 170 + 70 + 90 + ligandTable->verticalScrollBar()->sizeHint().width() +
+                             2 * ligandTable->frameWidth() + 4,
                          360);
 
     ResetButton = new QPushButton(QStringLiteral("Reset"), this);
@@ -138,28 +138,28 @@ void TMCD::BuildControls()
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(atomRow);
     layout->addLayout(cnRow);
-    layout->addWidget(SGMC, 1);
+    layout->addWidget(ligandTable, 1);
     layout->addLayout(buttonRow);
 
-    connect(CAComboBox, qOverload<int>(&QComboBox::activated), this, &TMCD::CAComboSelected);
-    connect(PrevButton, &QPushButton::clicked, this, &TMCD::PrevClick);
-    connect(NextButton, &QPushButton::clicked, this, &TMCD::NextClick);
-    connect(XCentButton, &QPushButton::clicked, this, &TMCD::XCentClick);
-    connect(ResetButton, &QPushButton::clicked, this, &TMCD::ResetClick);
-    connect(OkButton1, &QPushButton::clicked, this, &TMCD::OkClick);
+    connect(CAComboBox, qOverload<int>(&QComboBox::activated), this, &CoordinationEditorDialog::CAComboSelected);
+    connect(PrevButton, &QPushButton::clicked, this, &CoordinationEditorDialog::PrevClick);
+    connect(NextButton, &QPushButton::clicked, this, &CoordinationEditorDialog::NextClick);
+    connect(XCentButton, &QPushButton::clicked, this, &CoordinationEditorDialog::XCentClick);
+    connect(ResetButton, &QPushButton::clicked, this, &CoordinationEditorDialog::ResetClick);
+    connect(OkButton1, &QPushButton::clicked, this, &CoordinationEditorDialog::OkClick);
     connect(CancelButton1, &QPushButton::clicked, this, &QDialog::reject);
-    connect(SGMC, &QTableWidget::cellDoubleClicked, this, [this](int row, int) { GridDoubleClick(row + 1); });
-    connect(CNEdit, &QLineEdit::editingFinished, this, &TMCD::CNEditDone);
+    connect(ligandTable, &QTableWidget::cellDoubleClicked, this, [this](int row, int) { GridDoubleClick(row + 1); });
+    connect(CNEdit, &QLineEdit::editingFinished, this, &CoordinationEditorDialog::CNEditDone);
 }
 
-void TMCD::showEvent(QShowEvent* event)
+void CoordinationEditorDialog::showEvent(QShowEvent* event)
 {
     // Restoring a minimised window is no new showing.
     if (!event->spontaneous()) FormShow();
     QDialog::showEvent(event);
 }
 
-void TMCD::FormShow()
+void CoordinationEditorDialog::FormShow()
 {
     m_.settings.limitToNearestCentralAtom = false;
     m_.settings.excludeZeroWeightBonds = false;
@@ -173,26 +173,26 @@ void TMCD::FormShow()
     ShowAtom(1);
 }
 
-std::vector<std::vector<std::string>>& TMCD::SideEntries()
+std::vector<std::vector<std::string>>& CoordinationEditorDialog::SideEntries()
 {
     return ShCations_ ? data_.MCCats : data_.MCAns;
 }
 
-std::vector<std::string>* TMCD::Entry(int i)
+std::vector<std::string>* CoordinationEditorDialog::Entry(int i)
 {
     std::vector<std::vector<std::string>>& side = SideEntries();
     if (i < 1 || i >= static_cast<int>(side.size()) || side[static_cast<std::size_t>(i)].empty()) return nullptr;
     return &side[static_cast<std::size_t>(i)];
 }
 
-int TMCD::SideLength() const
+int CoordinationEditorDialog::SideLength() const
 {
     const int n = ShCations_ ? m_.AClength : m_.AAlength;
     const auto held = static_cast<int>((ShCations_ ? data_.MCCats : data_.MCAns).size()) - 1;
     return std::max(0, std::min(n, held));
 }
 
-void TMCD::LoadComboBox()
+void CoordinationEditorDialog::LoadComboBox()
 {
     CAComboBox->clear();
     for (int i = 1; i <= SideLength(); ++i) {
@@ -202,18 +202,18 @@ void TMCD::LoadComboBox()
     CAComboBox->setCurrentIndex(CAComboBox->count() > 0 ? 0 : -1);
 }
 
-void TMCD::LoadGrid(int i)
+void CoordinationEditorDialog::LoadGrid(int i)
 {
     const std::vector<std::string>* entry = Entry(i);
-    SGMC->clearContents();
+    ligandTable->clearContents();
     if (!entry) {
-        SGMC->setRowCount(0);
+        ligandTable->setRowCount(0);
         CNEdit->clear();
         return;
     }
     // Rows beyond the first 50 are shown like the others.
     const auto rows = static_cast<int>(entry->size()) - 1;
-    SGMC->setRowCount(rows);
+    ligandTable->setRowCount(rows);
     CNEdit->setText(Q(GetCol(' ', entry->front(), 2)));
     const QColor outside(192, 192, 192);
     const QColor inside = palette().color(QPalette::Text);
@@ -226,42 +226,42 @@ void TMCD::LoadGrid(int i)
             auto* item = new QTableWidgetItem(Q(cell));
             item->setTextAlignment(Qt::AlignCenter);
             item->setForeground(in ? inside : outside);
-            SGMC->setItem(r - 1, col, item);
+            ligandTable->setItem(r - 1, col, item);
         }
     }
 }
 
-void TMCD::ShowAtom(int i)
+void CoordinationEditorDialog::ShowAtom(int i)
 {
     atom_ = SideLength() > 0 ? std::clamp(i, 1, SideLength()) : 0;
     if (atom_ > 0) CAComboBox->setCurrentIndex(atom_ - 1);
     LoadGrid(atom_);
-    if (SGMC->rowCount() > 0) SGMC->setCurrentCell(0, 0);
+    if (ligandTable->rowCount() > 0) ligandTable->setCurrentCell(0, 0);
     UpdateNavigation();
 }
 
-void TMCD::UpdateNavigation()
+void CoordinationEditorDialog::UpdateNavigation()
 {
     PrevButton->setEnabled(atom_ > 1);
     NextButton->setEnabled(atom_ < SideLength());
 }
 
-void TMCD::CAComboSelected(int index)
+void CoordinationEditorDialog::CAComboSelected(int index)
 {
     ShowAtom(index + 1);
 }
 
-void TMCD::PrevClick()
+void CoordinationEditorDialog::PrevClick()
 {
     if (atom_ > 1) ShowAtom(atom_ - 1);
 }
 
-void TMCD::NextClick()
+void CoordinationEditorDialog::NextClick()
 {
     if (atom_ < SideLength()) ShowAtom(atom_ + 1);
 }
 
-void TMCD::XCentClick()
+void CoordinationEditorDialog::XCentClick()
 {
     ShCations_ = !ShCations_;
     XCentButton->setText(QString::fromLatin1(ShCations_ ? AnionCentered : CationCentered));
@@ -269,7 +269,7 @@ void TMCD::XCentClick()
     ShowAtom(1);
 }
 
-void TMCD::ResetClick()
+void CoordinationEditorDialog::ResetClick()
 {
     {
         BusyCursor busy;
@@ -279,17 +279,17 @@ void TMCD::ResetClick()
     ShowAtom(1);
 }
 
-void TMCD::GridDoubleClick(int row)
+void CoordinationEditorDialog::GridDoubleClick(int row)
 {
     std::vector<std::string>* entry = Entry(atom_);
     if (!entry || row < 1 || row >= static_cast<int>(entry->size())) return;
     SetBoundary(*entry, row);
-    const int column = std::max(SGMC->currentColumn(), 0);
+    const int column = std::max(ligandTable->currentColumn(), 0);
     LoadGrid(atom_);
-    SGMC->setCurrentCell(row - 1, column);
+    ligandTable->setCurrentCell(row - 1, column);
 }
 
-void TMCD::CNEditDone()
+void CoordinationEditorDialog::CNEditDone()
 {
     // A typed number is taken over when it names a ligand of the shown atom,
     // as a double click on that ligand's row; anything else is undone.
@@ -308,7 +308,7 @@ void TMCD::CNEditDone()
     CNEdit->setText(Q(shown));
 }
 
-void TMCD::OkClick()
+void CoordinationEditorDialog::OkClick()
 {
     ApplyCoordinationEditor(m_, data_);
     done(CoordinationEditorOK);

@@ -29,11 +29,11 @@ namespace kavrin::ui {
 // The result of the editor's OK.
 inline constexpr int CoordinationEditorOK = 600;
 
-class TMCD : public QDialog {
+class CoordinationEditorDialog : public QDialog {
     Q_OBJECT
 public:
     // Messages of the second-sphere search go to msg.
-    TMCD(Model& m, Messages& msg, QWidget* parent = nullptr);
+    CoordinationEditorDialog(Model& m, Messages& msg, QWidget* parent = nullptr);
 
     // What every showing does: the rows built afresh from the current
     // polyhedra, the side of the main window, its first atom.
@@ -81,7 +81,7 @@ private:
     QPushButton* NextButton = nullptr;
     QPushButton* XCentButton = nullptr;
     QLineEdit* CNEdit = nullptr;
-    QTableWidget* SGMC = nullptr;
+    QTableWidget* ligandTable = nullptr;
     QPushButton* ResetButton = nullptr;
     QPushButton* OkButton1 = nullptr;
     QPushButton* CancelButton1 = nullptr;

@@ -341,33 +341,33 @@ void MainWindow::BuildControls()
     Atoms->setObjectName(QStringLiteral("Atoms"));
     Atoms->setMinimumWidth(1);
 
-    SG2 = new QTableWidget(left);
-    SG2->setObjectName(QStringLiteral("SG2"));
-    SG2->setColumnCount(12);
-    SG2->setFont(fixed);
+    siteTable = new QTableWidget(left);
+    siteTable->setObjectName(QStringLiteral("siteTable"));
+    siteTable->setColumnCount(12);
+    siteTable->setFont(fixed);
     // Only the oxidation numbers of the asymmetric unit are editable (their
     // items say so); a double click keeps restoring the column widths.
-    SG2->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed |
+    siteTable->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed |
                          QAbstractItemView::SelectedClicked);
-    SG2->verticalHeader()->setVisible(false);
-    SG2->verticalHeader()->setDefaultSectionSize(QFontMetrics(fixed).height() + 4);
+    siteTable->verticalHeader()->setVisible(false);
+    siteTable->verticalHeader()->setDefaultSectionSize(QFontMetrics(fixed).height() + 4);
     // Captions in a narrow sans-serif face: the column widths are fixed.
     QFont captionFont;
     captionFont.setFamilies(
         {QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans Condensed"), QStringLiteral("Liberation Sans Narrow")});
     captionFont.setPointSize(8);
-    SG2->horizontalHeader()->setFont(captionFont);
-    SG2->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
-    SG2->horizontalHeader()->setHighlightSections(false);
-    SG2->horizontalHeader()->setMinimumSectionSize(1);
+    siteTable->horizontalHeader()->setFont(captionFont);
+    siteTable->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    siteTable->horizontalHeader()->setHighlightSections(false);
+    siteTable->horizontalHeader()->setMinimumSectionSize(1);
     QStringList captions;
     for (const std::string& caption : AtomGridCaptions()) captions << Q(caption);
-    SG2->setHorizontalHeaderLabels(captions);
+    siteTable->setHorizontalHeaderLabels(captions);
     RestoreColumnWidths();
-    connect(SG2, &QTableWidget::cellDoubleClicked, this, [this](int, int) { RestoreColumnWidths(); });
+    connect(siteTable, &QTableWidget::cellDoubleClicked, this, [this](int, int) { RestoreColumnWidths(); });
     // The structure is read anew once the editor has closed: the table is
     // refilled, and no editor may be left over a replaced item.
-    connect(SG2, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
+    connect(siteTable, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
         if (fillingTable_ || item->column() != 3) return;
         const int row = item->row();
         const QString typed = item->text();
@@ -386,7 +386,7 @@ void MainWindow::BuildControls()
     leftLayout->addLayout(optionRow);
     leftLayout->addLayout(structureRow);
     leftLayout->addWidget(Atoms);
-    leftLayout->addWidget(SG2, 1);
+    leftLayout->addWidget(siteTable, 1);
 
     // Right: side switch, geometry view, sections and the report pane.
     auto* right = new QWidget(this);
@@ -410,15 +410,15 @@ void MainWindow::BuildControls()
     OutOfDateNote->setStyleSheet(QStringLiteral("QLabel { background: #fff3cd; color: #664d03; padding: 4px; }"));
     OutOfDateNote->hide();
 
-    Memo1 = new QPlainTextEdit(right);
-    Memo1->setObjectName(QStringLiteral("Memo1"));
-    Memo1->setReadOnly(true);
-    Memo1->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
-    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Memo1->setFont(fixed);
-    Memo1->setMinimumWidth(200);
+    reportView = new QPlainTextEdit(right);
+    reportView->setObjectName(QStringLiteral("reportView"));
+    reportView->setReadOnly(true);
+    reportView->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    reportView->setLineWrapMode(QPlainTextEdit::NoWrap);
+    reportView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    reportView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    reportView->setFont(fixed);
+    reportView->setMinimumWidth(200);
 
     auto* viewRow = new FlowLayout;
     viewRow->addWidget(ShowXCenteredButton);
@@ -433,7 +433,7 @@ void MainWindow::BuildControls()
     rightLayout->setContentsMargins(4, 4, 4, 4);
     rightLayout->addLayout(viewRow);
     rightLayout->addWidget(OutOfDateNote);
-    rightLayout->addWidget(Memo1, 1);
+    rightLayout->addWidget(reportView, 1);
 
     splitter_ = new QSplitter(Qt::Horizontal, this);
     splitter_->setObjectName(QStringLiteral("MainSplitter"));
@@ -443,7 +443,7 @@ void MainWindow::BuildControls()
     splitter_->setStretchFactor(0, 0);
     splitter_->setStretchFactor(1, 1);
     // The table gets the room of its columns, the report pane the rest.
-    int tableWidth = 2 * SG2->frameWidth() + SG2->verticalScrollBar()->sizeHint().width();
+    int tableWidth = 2 * siteTable->frameWidth() + siteTable->verticalScrollBar()->sizeHint().width();
     for (int w : AtomGridColumnWidths()) tableWidth += w;
     // On a small screen the table gives up room first: its columns scroll,
     // while the reports need about 100 characters.
@@ -469,8 +469,8 @@ void MainWindow::BuildControls()
 
     pictures_ = new PictureDock(*model_, *dialogs_, this);
     addDockWidget(Qt::RightDockWidgetArea, pictures_);
-    connect(SG2, &QTableWidget::currentCellChanged, this, [this](int row) { RunCommand([&] { TableRowChosen(row); }); });
-    connect(Memo1, &QPlainTextEdit::cursorPositionChanged, this, [this] { RunCommand([&] { ReportCaretMoved(); }); });
+    connect(siteTable, &QTableWidget::currentCellChanged, this, [this](int row) { RunCommand([&] { TableRowChosen(row); }); });
+    connect(reportView, &QPlainTextEdit::cursorPositionChanged, this, [this] { RunCommand([&] { ReportCaretMoved(); }); });
     // A dock let go of outside every screen comes back onto one.
     connect(pictures_, &QDockWidget::topLevelChanged, this, [this](bool floating) {
         if (floating) QMetaObject::invokeMethod(this, [this] { KeepDocksOnScreen(); }, Qt::QueuedConnection);
@@ -598,14 +598,14 @@ void MainWindow::ShowText(const std::string& text, MessageIcon icon)
 std::vector<std::string> MainWindow::PaneLines() const
 {
     std::vector<std::string> lines;
-    for (QTextBlock b = Memo1->document()->begin(); b.isValid(); b = b.next()) lines.push_back(b.text().toStdString());
+    for (QTextBlock b = reportView->document()->begin(); b.isValid(); b = b.next()) lines.push_back(b.text().toStdString());
     return lines;
 }
 
 int MainWindow::LinesVisible() const
 {
-    const QFontMetrics fm(Memo1->font());
-    return Memo1->viewport()->height() / (fm.height() + fm.leading());
+    const QFontMetrics fm(reportView->font());
+    return reportView->viewport()->height() / (fm.height() + fm.leading());
 }
 
 // ---- Window, session and files --------------------------------------------
@@ -823,7 +823,7 @@ void MainWindow::ClearForNewStructure()
     exportPictureAction_->setEnabled(false);
     exportPicturesAction_->setEnabled(false);
     ClearTableView(0);
-    Memo1->clear();
+    reportView->clear();
     MarkOutOfDate(false);
     pictures_->Clear();
     CifTime->clear();
@@ -919,8 +919,8 @@ void MainWindow::ClearTableView(int rows)
 {
     const bool filling = fillingTable_;
     fillingTable_ = true;
-    SG2->clearContents();
-    SG2->setRowCount(rows);
+    siteTable->clearContents();
+    siteTable->setRowCount(rows);
     fillingTable_ = filling;
 }
 
@@ -953,7 +953,7 @@ void MainWindow::FillTableView()
             // typed over; the structure is then read anew.
             const bool editable = col == 3 && r <= m.AClength + m.AAlength;
             if (!editable) item->setFlags(item->flags() & ~Qt::ItemIsEditable);
-            SG2->setItem(r - 1, col, item);
+            siteTable->setItem(r - 1, col, item);
         }
     }
     fillingTable_ = false;
@@ -962,7 +962,7 @@ void MainWindow::FillTableView()
 void MainWindow::RestoreColumnWidths()
 {
     const std::array<int, 12>& widths = AtomGridColumnWidths();
-    for (int col = 0; col < 12; ++col) SG2->setColumnWidth(col, widths[static_cast<std::size_t>(col)]);
+    for (int col = 0; col < 12; ++col) siteTable->setColumnWidth(col, widths[static_cast<std::size_t>(col)]);
 }
 
 // ---- Calculation and reports ------------------------------------------------
@@ -1011,7 +1011,7 @@ void MainWindow::ListResults(ReportKind kind)
         if (i) text += '\n';
         text += lines[i];
     }
-    Memo1->setPlainText(Q(text));
+    reportView->setPlainText(Q(text));
     shownReport_ = kind;
 
     if (AutosaveCheck->isChecked()) {
@@ -1146,7 +1146,7 @@ void MainWindow::ReportCaretMoved()
     // A block of a detailed report begins with its atom's label at the
     // second column; the lines under it are indented further.
     constexpr int LinesSearched = 300;
-    QTextBlock b = Memo1->textCursor().block();
+    QTextBlock b = reportView->textCursor().block();
     for (int n = 0; b.isValid() && n < LinesSearched; b = b.previous(), ++n) {
         const QString line = b.text();
         if (line.size() < 3 || !line.startsWith(QLatin1String("  ")) || line.at(2).isSpace()) continue;
@@ -1161,18 +1161,18 @@ void MainWindow::SectionSelected(int index)
     const int found = FindLineContaining(PaneLines(), search);
     if (found < 0) return;
 
-    const int caretLine = Memo1->textCursor().blockNumber();
-    QTextCursor cursor(Memo1->document()->findBlockByNumber(found));
+    const int caretLine = reportView->textCursor().blockNumber();
+    QTextCursor cursor(reportView->document()->findBlockByNumber(found));
     cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
-    Memo1->setTextCursor(cursor);
-    Memo1->setFocus();
+    reportView->setTextCursor(cursor);
+    reportView->setFocus();
     // Brought into view at the bottom edge, the section title is moved to
     // the top of the pane.
     if (found > caretLine + LinesVisible()) {
-        Memo1->verticalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepAdd);
-        Memo1->verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepSub);
+        reportView->verticalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepAdd);
+        reportView->verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepSub);
     }
-    Memo1->horizontalScrollBar()->setValue(0);
+    reportView->horizontalScrollBar()->setValue(0);
 }
 
 // ---- Other commands --------------------------------------------------------------
@@ -1189,7 +1189,7 @@ void MainWindow::BondsClick()
         PrepareSettings(m, msg_);
     });
     if (!prepared) return;
-    TBondsDialog dialog(m, *dialogs_, this);
+    SettingsDialog dialog(m, *dialogs_, this);
     if (dialogs_->ExecModal(dialog) != BondsDialogOK) return;
     // What is shown was calculated with the settings before.
     if (m.Calculated) MarkOutOfDate(true);
@@ -1233,20 +1233,20 @@ void MainWindow::CopyClick()
 {
     // The table's selected cells as tab-separated rows; otherwise the
     // report's selection.
-    const QList<QTableWidgetSelectionRange> ranges = SG2->selectedRanges();
-    if (SG2->hasFocus() && !ranges.isEmpty()) {
+    const QList<QTableWidgetSelectionRange> ranges = siteTable->selectedRanges();
+    if (siteTable->hasFocus() && !ranges.isEmpty()) {
         QString text;
         for (const QTableWidgetSelectionRange& range : ranges)
             for (int row = range.topRow(); row <= range.bottomRow(); ++row) {
                 QStringList cells;
                 for (int col = range.leftColumn(); col <= range.rightColumn(); ++col)
-                    cells << (SG2->item(row, col) ? SG2->item(row, col)->text().trimmed() : QString());
+                    cells << (siteTable->item(row, col) ? siteTable->item(row, col)->text().trimmed() : QString());
                 text += cells.join(QLatin1Char('\t')) + QLatin1Char('\n');
             }
         QGuiApplication::clipboard()->setText(text);
         return;
     }
-    if (Memo1->textCursor().hasSelection()) Memo1->copy();
+    if (reportView->textCursor().hasSelection()) reportView->copy();
 }
 
 void MainWindow::ManualClick()

@@ -190,12 +190,12 @@ private:
     QLabel* betaPanel = nullptr;
     QLabel* gammaPanel = nullptr;
     QLabel* Atoms = nullptr;
-    QTableWidget* SG2 = nullptr;
+    QTableWidget* siteTable = nullptr;
     QPushButton* ShowXCenteredButton = nullptr;
     QPushButton* PolGeomButton = nullptr;
     QLabel* SectionComboLabel = nullptr;
     QComboBox* SectionCombo = nullptr;
-    QPlainTextEdit* Memo1 = nullptr;
+    QPlainTextEdit* reportView = nullptr;
     QLabel* OutOfDateNote = nullptr;
     QLabel* CifTime = nullptr;
     QSplitter* splitter_ = nullptr;

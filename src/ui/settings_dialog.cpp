@@ -93,20 +93,20 @@ public:
 
 }  // namespace
 
-void TBondsDialog::DialogMessages::Show(const std::string& text)
+void SettingsDialog::DialogMessages::Show(const std::string& text)
 {
     d_.ShowMessage(text);
 }
 
-TBondsDialog::TBondsDialog(Model& m, Dialogs& dialogs, QWidget* parent)
-    : QDialog(parent), m_(m), dialogs_(dialogs), msg_(*this), VestaMemo(DefaultBondLengthLines())
+SettingsDialog::SettingsDialog(Model& m, Dialogs& dialogs, QWidget* parent)
+    : QDialog(parent), m_(m), dialogs_(dialogs), msg_(*this), defaultBondLengths(DefaultBondLengthLines())
 {
     setObjectName(QStringLiteral("BondsDialog"));
     setWindowTitle(QStringLiteral("Calculation settings"));
     BuildControls();
 }
 
-void TBondsDialog::BuildControls()
+void SettingsDialog::BuildControls()
 {
     // Coordination thresholds.
     GlobalOptionsRG = new QGroupBox(QStringLiteral("  Use  "), this);
@@ -140,25 +140,25 @@ void TBondsDialog::BuildControls()
 
     GroupBox2 = new QGroupBox(QStringLiteral("  Bond-type specific coordination thresholds  "), this);
     GroupBox2->setObjectName(QStringLiteral("GroupBox2"));
-    BTGrid = new QTableWidget(GroupBox2);
-    BTGrid->setObjectName(QStringLiteral("BTGrid"));
-    BTGrid->setColumnCount(2);
-    BTGrid->setHorizontalHeaderLabels({QStringLiteral("Bond type"), QStringLiteral("Maximum bond length")});
-    BTGrid->verticalHeader()->setVisible(false);
-    BTGrid->setItemDelegateForColumn(1, new BondLengthDelegate(BTGrid));
-    BTGrid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+    bondTypeTable = new QTableWidget(GroupBox2);
+    bondTypeTable->setObjectName(QStringLiteral("bondTypeTable"));
+    bondTypeTable->setColumnCount(2);
+    bondTypeTable->setHorizontalHeaderLabels({QStringLiteral("Bond type"), QStringLiteral("Maximum bond length")});
+    bondTypeTable->verticalHeader()->setVisible(false);
+    bondTypeTable->setItemDelegateForColumn(1, new BondLengthDelegate(bondTypeTable));
+    bondTypeTable->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                             QAbstractItemView::AnyKeyPressed);
     QFont captionFont;
     captionFont.setFamilies(
         {QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans Condensed"), QStringLiteral("Liberation Sans Narrow")});
     captionFont.setPointSize(8);
-    BTGrid->horizontalHeader()->setFont(captionFont);
-    BTGrid->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
-    BTGrid->horizontalHeader()->setStretchLastSection(true);
-    BTGrid->setColumnWidth(0, 130);
-    BTGrid->setMinimumHeight(150);
+    bondTypeTable->horizontalHeader()->setFont(captionFont);
+    bondTypeTable->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    bondTypeTable->horizontalHeader()->setStretchLastSection(true);
+    bondTypeTable->setColumnWidth(0, 130);
+    bondTypeTable->setMinimumHeight(150);
     auto* gridLayout = new QVBoxLayout(GroupBox2);
-    gridLayout->addWidget(BTGrid);
+    gridLayout->addWidget(bondTypeTable);
 
     NearestCheckBox = NewCheckBox(this, "NearestCheckBox",
                                   " Limit coordination radius using distance to the nearest central atom", false);
@@ -317,20 +317,20 @@ void TBondsDialog::BuildControls()
     connect(zoneGroup_, &QButtonGroup::idToggled, this, [this](int id, bool on) {
         if (on) ZoneClick(static_cast<ZoneAxisChoice>(id));
     });
-    connect(ExcludeCheckBox, &QCheckBox::clicked, this, &TBondsDialog::ExcludeClick);
-    connect(OpposingBondsCB, &QCheckBox::clicked, this, &TBondsDialog::OpposingBondsClick);
-    connect(OKbutton, &QPushButton::clicked, this, &TBondsDialog::OKClick);
+    connect(ExcludeCheckBox, &QCheckBox::clicked, this, &SettingsDialog::ExcludeClick);
+    connect(OpposingBondsCB, &QCheckBox::clicked, this, &SettingsDialog::OpposingBondsClick);
+    connect(OKbutton, &QPushButton::clicked, this, &SettingsDialog::OKClick);
     connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void TBondsDialog::showEvent(QShowEvent* event)
+void SettingsDialog::showEvent(QShowEvent* event)
 {
     // Restoring a minimised window is no new showing.
     if (!event->spontaneous()) FormShow();
     QDialog::showEvent(event);
 }
 
-void TBondsDialog::FormShow()
+void SettingsDialog::FormShow()
 {
     Model& m = m_;
     // 1. The numbers.
@@ -341,16 +341,16 @@ void TBondsDialog::FormShow()
     HeteroThresholdEdit->setText(Q(FF("0.000", m.settings.maxDeltaDifference)));
 
     // 2. The bond-type table.
-    BTGrid->setRowCount(m.BondTypesNr);
+    bondTypeTable->setRowCount(m.BondTypesNr);
     for (int i = 1; i <= m.BondTypesNr; ++i) {
         auto* type =
             new QTableWidgetItem(Q(ElimPara(m.MaxBondLengths[i][1]) + " : " + ElimPara(m.MaxBondLengths[i][2])));
         type->setFlags(type->flags() & ~Qt::ItemIsEditable);
-        BTGrid->setItem(i - 1, 0, type);
+        bondTypeTable->setItem(i - 1, 0, type);
         const auto length = TryStrToFloat(m.MaxBondLengths[i][3]);
         auto* cell = new QTableWidgetItem(length ? Q(FF("0.0000", *length)) : QString());
         cell->setTextAlignment(Qt::AlignCenter);
-        BTGrid->setItem(i - 1, 1, cell);
+        bondTypeTable->setItem(i - 1, 1, cell);
     }
 
     // 3. The check boxes.
@@ -390,7 +390,7 @@ void TBondsDialog::FormShow()
     // shows the model's option, which OK keeps.
     Select(thresholdGroup_, IdOf(m.settings.coordinationThreshold));
     if (m.settings.excludeZeroWeightBonds) {
-        BTGrid->setEnabled(false);
+        bondTypeTable->setEnabled(false);
         SetRadiusEditsEnabled(false);
         GlobalOptionsRG->setEnabled(false);
     } else {
@@ -403,7 +403,7 @@ void TBondsDialog::FormShow()
                 UsePolyhedronThresholds();
                 break;
             default:
-                BTGrid->setEnabled(false);
+                bondTypeTable->setEnabled(false);
                 EnableGlobalRadii(m.IsHydrogen);
                 break;
         }
@@ -416,22 +416,22 @@ void TBondsDialog::FormShow()
     EndIterationClick(EndIterationOption());
 }
 
-void TBondsDialog::ShowMessage(const std::string& text)
+void SettingsDialog::ShowMessage(const std::string& text)
 {
     dialogs_.ShowMessage(this, Q(text), MessageIcon::Warning);
 }
 
-CoordinationThreshold TBondsDialog::ThresholdOption() const
+CoordinationThreshold SettingsDialog::ThresholdOption() const
 {
     return static_cast<CoordinationThreshold>(thresholdGroup_->checkedId());
 }
 
-IterationStop TBondsDialog::EndIterationOption() const
+IterationStop SettingsDialog::EndIterationOption() const
 {
     return static_cast<IterationStop>(endIterationGroup_->checkedId());
 }
 
-void TBondsDialog::Select(QButtonGroup* group, int id)
+void SettingsDialog::Select(QButtonGroup* group, int id)
 {
     QAbstractButton* button = group->button(id);
     if (!button) return;
@@ -441,7 +441,7 @@ void TBondsDialog::Select(QButtonGroup* group, int id)
 
 // ---- Clicks ------------------------------------------------------------------
 
-void TBondsDialog::ThresholdClick(CoordinationThreshold option)
+void SettingsDialog::ThresholdClick(CoordinationThreshold option)
 {
     switch (option) {
         case CoordinationThreshold::GlobalRadius:
@@ -458,24 +458,24 @@ void TBondsDialog::ThresholdClick(CoordinationThreshold option)
     }
 }
 
-void TBondsDialog::UseGlobalThresholds()
+void SettingsDialog::UseGlobalThresholds()
 {
-    BTGrid->setEnabled(false);
+    bondTypeTable->setEnabled(false);
     SetRadiusEditsEnabled(true);
 }
 
-void TBondsDialog::UseBondTypeThresholds()
+void SettingsDialog::UseBondTypeThresholds()
 {
-    BTGrid->setEnabled(true);
+    bondTypeTable->setEnabled(true);
     SetRadiusEditsEnabled(false);
     // The first choice for a structure takes the default lengths, in the
     // table and the grid at once; rows whose pair the default table lacks
     // keep the length shown.
-    for (int i : FillBondTypesFromDefault(m_, VestaMemo))
-        if (QTableWidgetItem* cell = BTGrid->item(i - 1, 1)) cell->setText(Q(m_.MaxBondLengths[i][3]));
+    for (int i : FillBondTypesFromDefault(m_, defaultBondLengths))
+        if (QTableWidgetItem* cell = bondTypeTable->item(i - 1, 1)) cell->setText(Q(m_.MaxBondLengths[i][3]));
 }
 
-void TBondsDialog::UsePolyhedronThresholds()
+void SettingsDialog::UsePolyhedronThresholds()
 {
     // The editor searches the ligands up to this radius.
     const SettingCheck maxR = CheckSetting(Setting::MaxCoordinationRadius, S(MaxGlobalEdit->text()));
@@ -485,16 +485,16 @@ void TBondsDialog::UsePolyhedronThresholds()
         return;
     }
     SetRadiusEditsEnabled(false);
-    TMCD editor(m_, msg_, this);
+    CoordinationEditorDialog editor(m_, msg_, this);
     if (dialogs_.ExecModal(editor) != CoordinationEditorOK) return;
     // The editor's thresholds stand for themselves: no further limits.
     NearestCheckBox->setChecked(false);
     ExcludeCheckBox->setChecked(false);
     m_.settings.excludeZeroWeightBonds = false;
-    BTGrid->setEnabled(false);
+    bondTypeTable->setEnabled(false);
 }
 
-void TBondsDialog::ExcludeClick(bool checked)
+void SettingsDialog::ExcludeClick(bool checked)
 {
     if (checked) {
         GlobalOptionsRG->setEnabled(false);
@@ -507,25 +507,25 @@ void TBondsDialog::ExcludeClick(bool checked)
         // Without hydrogen the edit opens again but keeps its grey caption.
         EnableGlobalRadii(true);
     } else {
-        BTGrid->setEnabled(true);
+        bondTypeTable->setEnabled(true);
         SetRadiusEditsEnabled(false);
     }
 }
 
-void TBondsDialog::EndIterationClick(IterationStop option)
+void SettingsDialog::EndIterationClick(IterationStop option)
 {
     HeteroThresholdEdit->setEnabled(option == IterationStop::LargestChargeDifference);
     MAPDImprovEdit->setEnabled(option == IterationStop::MapdImprovement);
 }
 
-void TBondsDialog::OpposingBondsClick(bool checked)
+void SettingsDialog::OpposingBondsClick(bool checked)
 {
     OB67CheckBox->setEnabled(checked);
     ZoneRadioGroup->setEnabled(checked);
     SetZoneEditsEnabled(checked && zoneGroup_->checkedId() == IdOf(ZoneAxisChoice::Custom));
 }
 
-void TBondsDialog::ZoneClick(ZoneAxisChoice option)
+void SettingsDialog::ZoneClick(ZoneAxisChoice option)
 {
     if (option == ZoneAxisChoice::Custom) {
         ZoneuEdit->setText(Q(std::to_string(m_.settings.customZoneAxis[0])));
@@ -535,14 +535,14 @@ void TBondsDialog::ZoneClick(ZoneAxisChoice option)
     SetZoneEditsEnabled(option == ZoneAxisChoice::Custom);
 }
 
-void TBondsDialog::SetRadiusEditsEnabled(bool enabled)
+void SettingsDialog::SetRadiusEditsEnabled(bool enabled)
 {
     for (QWidget* w : std::initializer_list<QWidget*>{MaxGlobalLabel, MaxGlobalEdit, MaxGlobalUnit, HydrogenRadiusLabel,
                                                       HydrogenRadiusEdit, HydrogenRadiusUnit})
         w->setEnabled(enabled);
 }
 
-void TBondsDialog::EnableGlobalRadii(bool hydrogenEdit)
+void SettingsDialog::EnableGlobalRadii(bool hydrogenEdit)
 {
     for (QWidget* w : std::initializer_list<QWidget*>{MaxGlobalLabel, MaxGlobalEdit, MaxGlobalUnit})
         w->setEnabled(true);
@@ -552,22 +552,22 @@ void TBondsDialog::EnableGlobalRadii(bool hydrogenEdit)
     HydrogenRadiusUnit->setEnabled(m_.IsHydrogen);
 }
 
-void TBondsDialog::SetZoneEditsEnabled(bool enabled)
+void SettingsDialog::SetZoneEditsEnabled(bool enabled)
 {
     for (QWidget* w :
          std::initializer_list<QWidget*>{ZoneuLabel, ZonevLabel, ZonewLabel, ZoneuEdit, ZonevEdit, ZoneWEdit})
         w->setEnabled(enabled);
 }
 
-QString TBondsDialog::BondLengthCell(int i) const
+QString SettingsDialog::BondLengthCell(int i) const
 {
-    const QTableWidgetItem* item = BTGrid->item(i - 1, 1);
+    const QTableWidgetItem* item = bondTypeTable->item(i - 1, 1);
     return item ? item->text() : QString();
 }
 
 // ---- OK ---------------------------------------------------------------------
 
-void TBondsDialog::OKClick()
+void SettingsDialog::OKClick()
 {
     try {
         if (CheckAndTakeOver()) done(BondsDialogOK);
@@ -576,14 +576,14 @@ void TBondsDialog::OKClick()
     }
 }
 
-bool TBondsDialog::CheckAndTakeOver()
+bool SettingsDialog::CheckAndTakeOver()
 {
     Model& m = m_;
     TypedSettings typed;
     typed.maxCoordinationRadius = S(MaxGlobalEdit->text());
     typed.hydrogenCoordinationRadius = S(HydrogenRadiusEdit->text());
     for (int i = 1; i <= m.BondTypesNr; ++i) {
-        const QTableWidgetItem* type = BTGrid->item(i - 1, 0);
+        const QTableWidgetItem* type = bondTypeTable->item(i - 1, 0);
         typed.bondLengths.emplace_back(type ? S(type->text()) : std::string(), S(BondLengthCell(i)));
     }
     typed.minDihedralAngle = S(MinDihEdit->text());

@@ -36,11 +36,11 @@ namespace kavrin::ui {
 // The result of a valid OK.
 inline constexpr int BondsDialogOK = 500;
 
-class TBondsDialog : public QDialog {
+class SettingsDialog : public QDialog {
     Q_OBJECT
 public:
     // Messages are shown, and the coordination editor is run, through dialogs.
-    TBondsDialog(Model& m, Dialogs& dialogs, QWidget* parent = nullptr);
+    SettingsDialog(Model& m, Dialogs& dialogs, QWidget* parent = nullptr);
 
     // What every showing does: the controls take the model's settings;
     // polyhedron-specific thresholds open the coordination editor at once.
@@ -53,11 +53,11 @@ private:
     // Messages of the coordination editor's searches, shown like the dialog's own.
     class DialogMessages : public Messages {
     public:
-        explicit DialogMessages(TBondsDialog& d) : d_(d) {}
+        explicit DialogMessages(SettingsDialog& d) : d_(d) {}
         void Show(const std::string& text) override;
 
     private:
-        TBondsDialog& d_;
+        SettingsDialog& d_;
     };
 
     void BuildControls();
@@ -89,7 +89,7 @@ private:
     Model& m_;
     Dialogs& dialogs_;
     DialogMessages msg_;
-    const std::vector<std::string>& VestaMemo;  // the default bond lengths
+    const std::vector<std::string>& defaultBondLengths;  // the default bond lengths
 
     QGroupBox* GlobalOptionsRG = nullptr;
     QButtonGroup* thresholdGroup_ = nullptr;
@@ -101,7 +101,7 @@ private:
     QLineEdit* HydrogenRadiusEdit = nullptr;
     QLabel* HydrogenRadiusUnit = nullptr;
     QGroupBox* GroupBox2 = nullptr;
-    QTableWidget* BTGrid = nullptr;
+    QTableWidget* bondTypeTable = nullptr;
     QCheckBox* NearestCheckBox = nullptr;
     QCheckBox* ExcludeCheckBox = nullptr;
     QGroupBox* EndIterationGB = nullptr;

@@ -64,7 +64,7 @@ T* Find(QWidget& parent, const char* name)
 struct Editor {
     Model m;
     RecordedMessages msg;
-    TMCD dialog;
+    CoordinationEditorDialog dialog;
 
     explicit Editor(const std::string& path, double maxR = 4.0) : dialog(m, msg)
     {
@@ -74,7 +74,7 @@ struct Editor {
     }
     ~Editor() { dialog.hide(); }
 
-    QTableWidget* Grid() { return Find<QTableWidget>(dialog, "SGMC"); }
+    QTableWidget* Grid() { return Find<QTableWidget>(dialog, "ligandTable"); }
     QLineEdit* CN() { return Find<QLineEdit>(dialog, "CNEdit"); }
     QComboBox* Atoms() { return Find<QComboBox>(dialog, "CAComboBox"); }
     void Click(const char* button) { Find<QPushButton>(dialog, button)->click(); }
@@ -325,7 +325,7 @@ void CoordinationEditorTest::thresholdsReachTheNextCalculation()
         Find<QPushButton>(d, "OKbutton")->click();
     };
     script.steps[U("Set Coordination")] = [](QDialog& d) {
-        auto* grid = Find<QTableWidget>(d, "SGMC");
+        auto* grid = Find<QTableWidget>(d, "ligandTable");
         emit grid->cellDoubleClicked(5, 0);
         Find<QPushButton>(d, "XCentButton")->click();
         emit grid->cellDoubleClicked(2, 0);

@@ -210,7 +210,7 @@ struct Session {
     QPushButton* Button(const char* name) { return Find<QPushButton>(name); }
     QCheckBox* Check(const char* name) { return Find<QCheckBox>(name); }
     QComboBox* Sections() { return Find<QComboBox>("SectionCombo"); }
-    QPlainTextEdit* Pane() { return Find<QPlainTextEdit>("Memo1"); }
+    QPlainTextEdit* Pane() { return Find<QPlainTextEdit>("reportView"); }
     Model& M() { return window.Structure(); }
 
     void Click(const char* name) { Button(name)->click(); }
@@ -239,7 +239,7 @@ struct Session {
     // read again once the edit has ended.
     void Type(int row, const QString& text)
     {
-        Find<QTableWidget>("SG2")->item(row, 3)->setText(text);
+        Find<QTableWidget>("siteTable")->item(row, 3)->setText(text);
         Settle();
     }
 
@@ -332,11 +332,11 @@ void MainWindowTest::startShowsCaptionsAndDisablesCommands()
 
     // Reports and the table are read in a fixed-pitch font.
     QVERIFY(QFontInfo(s.Pane()->font()).fixedPitch());
-    QVERIFY(QFontInfo(s.Find<QTableWidget>("SG2")->font()).fixedPitch());
+    QVERIFY(QFontInfo(s.Find<QTableWidget>("siteTable")->font()).fixedPitch());
     QVERIFY(s.Pane()->isReadOnly());
     QCOMPARE(s.Pane()->lineWrapMode(), QPlainTextEdit::NoWrap);
 
-    auto* grid = s.Find<QTableWidget>("SG2");
+    auto* grid = s.Find<QTableWidget>("siteTable");
     const QStringList captions{
         "No.", "Label", "Site population", "Oxidation nr.", "Multiplicity", "X", "Y", "Z", "Occupancy",
         "Ro",  "",      "Symbol"};
@@ -422,7 +422,7 @@ void MainWindowTest::openShowsTheFormattedTable()
 {
     Session s;
     QVERIFY(s.Open(Example("rutile.cif")));
-    auto* grid = s.Find<QTableWidget>("SG2");
+    auto* grid = s.Find<QTableWidget>("siteTable");
     // Charges right-aligned in 8, multiplicities in 5, coordinates in 9 with
     // the file's decimals, occupancies in 7; columns 9 to 11 empty.
     const char* rows[] = {
@@ -869,7 +869,7 @@ void MainWindowTest::oxidationNumbersAssignedAndTypedOver()
     s.Click("CalculateButton");
     QVERIFY(s.PaneText().find("\n  Oxidation numbers assigned from bond valences: Na1 1, Cl1 -1\n") !=
             std::string::npos);
-    auto* grid = s.Find<QTableWidget>("SG2");
+    auto* grid = s.Find<QTableWidget>("siteTable");
     QCOMPARE(grid->item(1, 3)->text().trimmed(), QStringLiteral("-1.000"));
     QVERIFY(grid->item(1, 3)->flags() & Qt::ItemIsEditable);
     QVERIFY(!(grid->item(2, 3)->flags() & Qt::ItemIsEditable));  // a generated row
@@ -926,7 +926,7 @@ void MainWindowTest::oxidationNumbersTypedWhereNoneCanBeAssigned()
                          "into the Oxidation nr. column of the atom table."});
     QVERIFY(!s.Button("CalculateButton")->isEnabled());
     QVERIFY(!s.Button("BondsButton")->isEnabled());
-    auto* grid = s.Find<QTableWidget>("SG2");
+    auto* grid = s.Find<QTableWidget>("siteTable");
     // No number yet: the cell is empty, not a charge of 0, and the status
     // bar says which sites lack one.
     QCOMPARE(grid->item(0, 3)->text(), QString());
@@ -1045,7 +1045,7 @@ void MainWindowTest::failedEditsKeepTheStructureAndEditsUndo()
     QVERIFY(s.Open(Example("rutile.cif")));
     s.Click("CalculateButton");
     const QString report = s.Pane()->toPlainText();
-    auto* grid = s.Find<QTableWidget>("SG2");
+    auto* grid = s.Find<QTableWidget>("siteTable");
     auto titanium = [grid] { return grid->item(0, 3)->text().trimmed(); };
 
     // No cations left, then a number typed over the row the failure used to
@@ -1116,7 +1116,7 @@ void MainWindowTest::editingInTheTableLeavesNoWarnings()
         s.window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&s.window));
         QVERIFY(s.Open(Example("rutile.cif")));
-        auto* grid = s.Find<QTableWidget>("SG2");
+        auto* grid = s.Find<QTableWidget>("siteTable");
         for (const char* typed : {"3", "-2", "4"}) {
             grid->setCurrentCell(0, 3);
             grid->editItem(grid->item(0, 3));
@@ -1161,7 +1161,7 @@ void MainWindowTest::typedNumbersShowAsTheUserTypesThem()
                                          "Mg1 Mg2+ 0 0 0 0.5\nO1 O2- 0.5 0.5 0.5 1\n";
     Session s;
     QVERIFY(s.Open(half));
-    auto* grid = s.Find<QTableWidget>("SG2");
+    auto* grid = s.Find<QTableWidget>("siteTable");
     QCOMPARE(grid->item(0, 3)->text().trimmed(), QStringLiteral("2.000"));
     QVERIFY(grid->item(0, 3)->toolTip().endsWith(QStringLiteral(": 1.000")));
 }

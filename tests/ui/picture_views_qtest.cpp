@@ -159,7 +159,7 @@ void PictureViewsTest::viewsFollowTheAtomChosen()
         auto* list = s.Find<QComboBox>("PolyhedronAtomList");
         list->setCurrentIndex(list->findText(target));
     } else if (how.startsWith(QStringLiteral("table"))) {
-        auto* table = s.Find<QTableWidget>("SG2");
+        auto* table = s.Find<QTableWidget>("siteTable");
         const Model& m = s.window.Structure();
         const std::string wanted = (how.endsWith(QLatin1Char('*')) ? "*" : "") + target.toStdString();
         int row = -1;
@@ -170,7 +170,7 @@ void PictureViewsTest::viewsFollowTheAtomChosen()
     } else {
         // A bond line of the anion's block in the detailed report.
         s.Find<QCheckBox>("DetailedResults")->click();
-        auto* pane = s.Find<QPlainTextEdit>("Memo1");
+        auto* pane = s.Find<QPlainTextEdit>("reportView");
         int found = -1;
         for (QTextBlock b = pane->document()->begin(); b.isValid() && found < 0; b = b.next())
             if (b.text().startsWith(QStringLiteral("  O1 "))) found = b.blockNumber();

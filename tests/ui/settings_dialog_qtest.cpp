@@ -107,14 +107,14 @@ struct Loaded {
 
 // A dialog shown over a loaded structure, and its controls by name.
 struct Shown {
-    TBondsDialog dialog;
+    SettingsDialog dialog;
 
     explicit Shown(Loaded& s) : dialog(s.m, s.dialogs) { dialog.show(); }
     ~Shown() { dialog.hide(); }
 
     QLineEdit* Edit(const char* name) { return Find<QLineEdit>(dialog, name); }
     QCheckBox* Check(const char* name) { return Find<QCheckBox>(dialog, name); }
-    QTableWidget* Grid() { return Find<QTableWidget>(dialog, "BTGrid"); }
+    QTableWidget* Grid() { return Find<QTableWidget>(dialog, "bondTypeTable"); }
     QRadioButton* Threshold(int k) { return Item(dialog, "GlobalOptionsRG", k); }
     QRadioButton* EndIteration(int k) { return Item(dialog, "EndIterationRG", k); }
     QRadioButton* Zone(int k) { return Item(dialog, "ZoneRadioGroup", k); }
@@ -531,7 +531,7 @@ void SettingsDialogTest::polyhedronThresholdsRunTheEditor()
     Loaded s(Example("rutile.cif"));
     bool editorOk = false;
     s.dialogs.scripts[U("Set Coordination")] = [&](QDialog& editor) {
-        QVERIFY(qobject_cast<TMCD*>(&editor));
+        QVERIFY(qobject_cast<CoordinationEditorDialog*>(&editor));
         Find<QPushButton>(editor, editorOk ? "OkButton1" : "CancelButton1")->click();
     };
 
