@@ -57,25 +57,25 @@ void CoordinationEditorDialog::BuildControls()
     const QFont fixed = FixedPitchFont();
 
     auto* atomLabel = new QLabel(QStringLiteral("Central atom"), this);
-    CAComboBox = new QComboBox(this);
-    CAComboBox->setObjectName(QStringLiteral("CAComboBox"));
-    CAComboBox->setFont(fixed);
-    CAComboBox->setMaxVisibleItems(20);
-    CAComboBox->setMinimumContentsLength(12);
-    atomLabel->setBuddy(CAComboBox);
+    centralAtomCombo = new QComboBox(this);
+    centralAtomCombo->setObjectName(QStringLiteral("centralAtomCombo"));
+    centralAtomCombo->setFont(fixed);
+    centralAtomCombo->setMaxVisibleItems(20);
+    centralAtomCombo->setMinimumContentsLength(12);
+    atomLabel->setBuddy(centralAtomCombo);
 
-    PrevButton = new QPushButton(QStringLiteral("< Previous"), this);
-    PrevButton->setObjectName(QStringLiteral("PrevButton"));
-    NextButton = new QPushButton(QStringLiteral("Next >"), this);
-    NextButton->setObjectName(QStringLiteral("NextButton"));
-    XCentButton = new QPushButton(QString::fromLatin1(AnionCentered), this);
-    XCentButton->setObjectName(QStringLiteral("XCentButton"));
+    previousButton = new QPushButton(QStringLiteral("< Previous"), this);
+    previousButton->setObjectName(QStringLiteral("previousButton"));
+    nextButton = new QPushButton(QStringLiteral("Next >"), this);
+    nextButton->setObjectName(QStringLiteral("nextButton"));
+    sideButton = new QPushButton(QString::fromLatin1(AnionCentered), this);
+    sideButton->setObjectName(QStringLiteral("sideButton"));
 
     auto* cnLabel = new QLabel(QStringLiteral("Coordination number"), this);
-    CNEdit = new QLineEdit(this);
-    CNEdit->setObjectName(QStringLiteral("CNEdit"));
-    CNEdit->setMaximumWidth(60);
-    cnLabel->setBuddy(CNEdit);
+    coordinationNumberEdit = new QLineEdit(this);
+    coordinationNumberEdit->setObjectName(QStringLiteral("coordinationNumberEdit"));
+    coordinationNumberEdit->setMaximumWidth(60);
+    cnLabel->setBuddy(coordinationNumberEdit);
 
     ligandTable = new QTableWidget(this);
     ligandTable->setObjectName(QStringLiteral("ligandTable"));
@@ -108,48 +108,48 @@ void CoordinationEditorDialog::BuildControls()
                              2 * ligandTable->frameWidth() + 4,
                          360);
 
-    ResetButton = new QPushButton(QStringLiteral("Reset"), this);
-    ResetButton->setObjectName(QStringLiteral("ResetButton"));
-    OkButton1 = new QPushButton(QStringLiteral("OK"), this);
-    OkButton1->setObjectName(QStringLiteral("OkButton1"));
-    CancelButton1 = new QPushButton(QStringLiteral("Cancel"), this);
-    CancelButton1->setObjectName(QStringLiteral("CancelButton1"));
+    resetButton = new QPushButton(QStringLiteral("Reset"), this);
+    resetButton->setObjectName(QStringLiteral("resetButton"));
+    okButton = new QPushButton(QStringLiteral("OK"), this);
+    okButton->setObjectName(QStringLiteral("okButton"));
+    cancelButton = new QPushButton(QStringLiteral("Cancel"), this);
+    cancelButton->setObjectName(QStringLiteral("cancelButton"));
     // Enter in the coordination-number edit confirms the number; it must not
     // close the dialog, so no button is the default.
-    for (QPushButton* b : {PrevButton, NextButton, XCentButton, ResetButton, OkButton1, CancelButton1})
+    for (QPushButton* b : {previousButton, nextButton, sideButton, resetButton, okButton, cancelButton})
         b->setAutoDefault(false);
 
     auto* atomRow = new QHBoxLayout;
     atomRow->addWidget(atomLabel);
-    atomRow->addWidget(CAComboBox, 1);
-    atomRow->addWidget(PrevButton);
-    atomRow->addWidget(NextButton);
+    atomRow->addWidget(centralAtomCombo, 1);
+    atomRow->addWidget(previousButton);
+    atomRow->addWidget(nextButton);
     atomRow->addSpacing(16);
-    atomRow->addWidget(XCentButton);
+    atomRow->addWidget(sideButton);
     auto* cnRow = new QHBoxLayout;
     cnRow->addWidget(cnLabel);
-    cnRow->addWidget(CNEdit);
+    cnRow->addWidget(coordinationNumberEdit);
     cnRow->addStretch();
     auto* buttonRow = new QHBoxLayout;
-    buttonRow->addWidget(ResetButton);
+    buttonRow->addWidget(resetButton);
     buttonRow->addStretch();
-    buttonRow->addWidget(OkButton1);
-    buttonRow->addWidget(CancelButton1);
+    buttonRow->addWidget(okButton);
+    buttonRow->addWidget(cancelButton);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(atomRow);
     layout->addLayout(cnRow);
     layout->addWidget(ligandTable, 1);
     layout->addLayout(buttonRow);
 
-    connect(CAComboBox, qOverload<int>(&QComboBox::activated), this, &CoordinationEditorDialog::CAComboSelected);
-    connect(PrevButton, &QPushButton::clicked, this, &CoordinationEditorDialog::PrevClick);
-    connect(NextButton, &QPushButton::clicked, this, &CoordinationEditorDialog::NextClick);
-    connect(XCentButton, &QPushButton::clicked, this, &CoordinationEditorDialog::XCentClick);
-    connect(ResetButton, &QPushButton::clicked, this, &CoordinationEditorDialog::ResetClick);
-    connect(OkButton1, &QPushButton::clicked, this, &CoordinationEditorDialog::OkClick);
-    connect(CancelButton1, &QPushButton::clicked, this, &QDialog::reject);
+    connect(centralAtomCombo, qOverload<int>(&QComboBox::activated), this, &CoordinationEditorDialog::CAComboSelected);
+    connect(previousButton, &QPushButton::clicked, this, &CoordinationEditorDialog::PrevClick);
+    connect(nextButton, &QPushButton::clicked, this, &CoordinationEditorDialog::NextClick);
+    connect(sideButton, &QPushButton::clicked, this, &CoordinationEditorDialog::XCentClick);
+    connect(resetButton, &QPushButton::clicked, this, &CoordinationEditorDialog::ResetClick);
+    connect(okButton, &QPushButton::clicked, this, &CoordinationEditorDialog::OkClick);
+    connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
     connect(ligandTable, &QTableWidget::cellDoubleClicked, this, [this](int row, int) { GridDoubleClick(row + 1); });
-    connect(CNEdit, &QLineEdit::editingFinished, this, &CoordinationEditorDialog::CNEditDone);
+    connect(coordinationNumberEdit, &QLineEdit::editingFinished, this, &CoordinationEditorDialog::CNEditDone);
 }
 
 void CoordinationEditorDialog::showEvent(QShowEvent* event)
@@ -168,7 +168,7 @@ void CoordinationEditorDialog::FormShow()
         BusyCursor busy;
         LoadData(m_, msg_, data_);
     }
-    XCentButton->setText(QString::fromLatin1(ShCations_ ? AnionCentered : CationCentered));
+    sideButton->setText(QString::fromLatin1(ShCations_ ? AnionCentered : CationCentered));
     LoadComboBox();
     ShowAtom(1);
 }
@@ -194,12 +194,12 @@ int CoordinationEditorDialog::SideLength() const
 
 void CoordinationEditorDialog::LoadComboBox()
 {
-    CAComboBox->clear();
+    centralAtomCombo->clear();
     for (int i = 1; i <= SideLength(); ++i) {
         const std::vector<std::string>* entry = Entry(i);
-        CAComboBox->addItem(entry ? Q(GetCol(' ', entry->front(), 0)) : QString());
+        centralAtomCombo->addItem(entry ? Q(GetCol(' ', entry->front(), 0)) : QString());
     }
-    CAComboBox->setCurrentIndex(CAComboBox->count() > 0 ? 0 : -1);
+    centralAtomCombo->setCurrentIndex(centralAtomCombo->count() > 0 ? 0 : -1);
 }
 
 void CoordinationEditorDialog::LoadGrid(int i)
@@ -208,13 +208,13 @@ void CoordinationEditorDialog::LoadGrid(int i)
     ligandTable->clearContents();
     if (!entry) {
         ligandTable->setRowCount(0);
-        CNEdit->clear();
+        coordinationNumberEdit->clear();
         return;
     }
     // Rows beyond the first 50 are shown like the others.
     const auto rows = static_cast<int>(entry->size()) - 1;
     ligandTable->setRowCount(rows);
-    CNEdit->setText(Q(GetCol(' ', entry->front(), 2)));
+    coordinationNumberEdit->setText(Q(GetCol(' ', entry->front(), 2)));
     const QColor outside(192, 192, 192);
     const QColor inside = palette().color(QPalette::Text);
     for (int r = 1; r <= rows; ++r) {
@@ -234,7 +234,7 @@ void CoordinationEditorDialog::LoadGrid(int i)
 void CoordinationEditorDialog::ShowAtom(int i)
 {
     atom_ = SideLength() > 0 ? std::clamp(i, 1, SideLength()) : 0;
-    if (atom_ > 0) CAComboBox->setCurrentIndex(atom_ - 1);
+    if (atom_ > 0) centralAtomCombo->setCurrentIndex(atom_ - 1);
     LoadGrid(atom_);
     if (ligandTable->rowCount() > 0) ligandTable->setCurrentCell(0, 0);
     UpdateNavigation();
@@ -242,8 +242,8 @@ void CoordinationEditorDialog::ShowAtom(int i)
 
 void CoordinationEditorDialog::UpdateNavigation()
 {
-    PrevButton->setEnabled(atom_ > 1);
-    NextButton->setEnabled(atom_ < SideLength());
+    previousButton->setEnabled(atom_ > 1);
+    nextButton->setEnabled(atom_ < SideLength());
 }
 
 void CoordinationEditorDialog::CAComboSelected(int index)
@@ -264,7 +264,7 @@ void CoordinationEditorDialog::NextClick()
 void CoordinationEditorDialog::XCentClick()
 {
     ShCations_ = !ShCations_;
-    XCentButton->setText(QString::fromLatin1(ShCations_ ? AnionCentered : CationCentered));
+    sideButton->setText(QString::fromLatin1(ShCations_ ? AnionCentered : CationCentered));
     LoadComboBox();
     ShowAtom(1);
 }
@@ -296,7 +296,7 @@ void CoordinationEditorDialog::CNEditDone()
     std::vector<std::string>* entry = Entry(atom_);
     if (!entry) return;
     const std::string shown = GetCol(' ', entry->front(), 2);
-    const std::string typed = CNEdit->text().trimmed().toStdString();
+    const std::string typed = coordinationNumberEdit->text().trimmed().toStdString();
     if (typed != shown && !typed.empty() && typed != "#") {
         for (std::size_t r = 1; r < entry->size(); ++r) {
             if (GetCol(' ', (*entry)[r], 0) == typed) {
@@ -305,7 +305,7 @@ void CoordinationEditorDialog::CNEditDone()
             }
         }
     }
-    CNEdit->setText(Q(shown));
+    coordinationNumberEdit->setText(Q(shown));
 }
 
 void CoordinationEditorDialog::OkClick()

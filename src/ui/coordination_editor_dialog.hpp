@@ -76,15 +76,15 @@ private:
     bool ShCations_ = true;
     int atom_ = 0;  // the atom shown, from 1; 0 when the side has none
 
-    QComboBox* CAComboBox = nullptr;
-    QPushButton* PrevButton = nullptr;
-    QPushButton* NextButton = nullptr;
-    QPushButton* XCentButton = nullptr;
-    QLineEdit* CNEdit = nullptr;
+    QComboBox* centralAtomCombo = nullptr;
+    QPushButton* previousButton = nullptr;
+    QPushButton* nextButton = nullptr;
+    QPushButton* sideButton = nullptr;
+    QLineEdit* coordinationNumberEdit = nullptr;
     QTableWidget* ligandTable = nullptr;
-    QPushButton* ResetButton = nullptr;
-    QPushButton* OkButton1 = nullptr;
-    QPushButton* CancelButton1 = nullptr;
+    QPushButton* resetButton = nullptr;
+    QPushButton* okButton = nullptr;
+    QPushButton* cancelButton = nullptr;
 };
 
 }  // namespace kavrin::ui

@@ -282,36 +282,36 @@ void MainWindow::BuildControls()
 
     // Left: commands, cell and space group, the atom-site table.
     auto* left = new QWidget(this);
-    OpenFileButton = NewButton(left, "OpenFileButton", "&Open...");
-    FileNamePanel = new PathPanel(left);
-    FileNamePanel->setObjectName(QStringLiteral("FileNamePanel"));
-    FileNamePanel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    FileNamePanel->setMinimumWidth(120);
-    FileNamePanel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    BondsButton = NewButton(left, "BondsButton", "Calculation se&ttings...");
-    CalculateButton = NewButton(left, "CalculateButton", "&Calculate");
-    SaveAsButton = NewButton(left, "SaveAsButton", "Save &as...");
-    AboutButton = NewButton(left, "AboutButton", "A&bout...");
-    QuitButton = NewButton(left, "QuitButton", "&Quit");
-    DetailedResults = NewCheckBox(left, "DetailedResults", "&Detailed results        ");
-    OmitCheckBox = NewCheckBox(left, "OmitCheckBox", "Show &zero-weight bonds");
-    AutosaveCheck = NewCheckBox(left, "AutosaveCheck", "A&utosave results");
+    openButton = NewButton(left, "openButton", "&Open...");
+    fileNamePanel = new PathPanel(left);
+    fileNamePanel->setObjectName(QStringLiteral("fileNamePanel"));
+    fileNamePanel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    fileNamePanel->setMinimumWidth(120);
+    fileNamePanel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    settingsButton = NewButton(left, "settingsButton", "Calculation se&ttings...");
+    calculateButton = NewButton(left, "calculateButton", "&Calculate");
+    saveAsButton = NewButton(left, "saveAsButton", "Save &as...");
+    aboutButton = NewButton(left, "aboutButton", "A&bout...");
+    quitButton = NewButton(left, "quitButton", "&Quit");
+    detailedCheck = NewCheckBox(left, "detailedCheck", "&Detailed results        ");
+    zeroWeightCheck = NewCheckBox(left, "zeroWeightCheck", "Show &zero-weight bonds");
+    autosaveCheck = NewCheckBox(left, "autosaveCheck", "A&utosave results");
 
     auto* fileRow = new QHBoxLayout;
-    fileRow->addWidget(OpenFileButton);
-    fileRow->addWidget(FileNamePanel, 1);
+    fileRow->addWidget(openButton);
+    fileRow->addWidget(fileNamePanel, 1);
     // The rows wrap where the window is too narrow for them.
     auto* commandRow = new FlowLayout;
-    for (QPushButton* b : {BondsButton, CalculateButton, SaveAsButton, AboutButton, QuitButton})
+    for (QPushButton* b : {settingsButton, calculateButton, saveAsButton, aboutButton, quitButton})
         commandRow->addWidget(b);
     auto* optionRow = new FlowLayout;
-    for (QCheckBox* b : {DetailedResults, OmitCheckBox, AutosaveCheck}) optionRow->addWidget(b);
+    for (QCheckBox* b : {detailedCheck, zeroWeightCheck, autosaveCheck}) optionRow->addWidget(b);
 
     auto* spaceGroupBox = new QGroupBox(QStringLiteral("  Space group  "), left);
-    SpaceGroupPanel = NewPanel(spaceGroupBox, "SpaceGroupPanel");
-    SpaceGroupPanel->setMinimumWidth(110);
+    spaceGroupPanel = NewPanel(spaceGroupBox, "spaceGroupPanel");
+    spaceGroupPanel->setMinimumWidth(110);
     auto* spaceGroupLayout = new QVBoxLayout(spaceGroupBox);
-    spaceGroupLayout->addWidget(SpaceGroupPanel);
+    spaceGroupLayout->addWidget(spaceGroupPanel);
     spaceGroupLayout->addStretch();
 
     auto* cellBox = new QGroupBox(QStringLiteral("  Unit-cell  "), left);
@@ -337,9 +337,9 @@ void MainWindow::BuildControls()
     structureRow->addWidget(spaceGroupBox);
     structureRow->addWidget(cellBox);
 
-    Atoms = new QLabel(QStringLiteral("Atoms                                  (*) - symmetry generated atoms"), left);
-    Atoms->setObjectName(QStringLiteral("Atoms"));
-    Atoms->setMinimumWidth(1);
+    atomsCaption = new QLabel(QStringLiteral("Atoms                                  (*) - symmetry generated atoms"), left);
+    atomsCaption->setObjectName(QStringLiteral("atomsCaption"));
+    atomsCaption->setMinimumWidth(1);
 
     siteTable = new QTableWidget(left);
     siteTable->setObjectName(QStringLiteral("siteTable"));
@@ -374,9 +374,9 @@ void MainWindow::BuildControls()
         QMetaObject::invokeMethod(this, [this, row, typed] { OxidationNumberEdited(row, typed); }, Qt::QueuedConnection);
     });
 
-    CifTime = new QLabel(this);
-    CifTime->setObjectName(QStringLiteral("CifTime"));
-    statusBar()->addPermanentWidget(CifTime);
+    readTimeLabel = new QLabel(this);
+    readTimeLabel->setObjectName(QStringLiteral("readTimeLabel"));
+    statusBar()->addPermanentWidget(readTimeLabel);
     statusBar()->setObjectName(QStringLiteral("StatusBar"));
 
     auto* leftLayout = new QVBoxLayout(left);
@@ -385,30 +385,30 @@ void MainWindow::BuildControls()
     leftLayout->addLayout(commandRow);
     leftLayout->addLayout(optionRow);
     leftLayout->addLayout(structureRow);
-    leftLayout->addWidget(Atoms);
+    leftLayout->addWidget(atomsCaption);
     leftLayout->addWidget(siteTable, 1);
 
     // Right: side switch, geometry view, sections and the report pane.
     auto* right = new QWidget(this);
-    ShowXCenteredButton = NewButton(right, "ShowXCenteredButton", AnionCentered);
-    PolGeomButton = NewButton(right, "PolGeomButton", CoordinationGeometry);
-    SectionComboLabel = new QLabel(QStringLiteral("Go to s&ection:"), right);
-    SectionComboLabel->setObjectName(QStringLiteral("SectionComboLabel"));
-    SectionCombo = new QComboBox(right);
-    SectionCombo->setObjectName(QStringLiteral("SectionCombo"));
-    SectionCombo->setFont(fixed);
-    SectionCombo->setMaxVisibleItems(7);
-    SectionCombo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    SectionCombo->setMinimumContentsLength(12);
-    SectionComboLabel->setBuddy(SectionCombo);
+    sideButton = NewButton(right, "sideButton", AnionCentered);
+    geometryButton = NewButton(right, "geometryButton", CoordinationGeometry);
+    sectionLabel = new QLabel(QStringLiteral("Go to s&ection:"), right);
+    sectionLabel->setObjectName(QStringLiteral("sectionLabel"));
+    sectionCombo = new QComboBox(right);
+    sectionCombo->setObjectName(QStringLiteral("sectionCombo"));
+    sectionCombo->setFont(fixed);
+    sectionCombo->setMaxVisibleItems(7);
+    sectionCombo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    sectionCombo->setMinimumContentsLength(12);
+    sectionLabel->setBuddy(sectionCombo);
 
-    OutOfDateNote = new QLabel(
+    outOfDateNote = new QLabel(
         QStringLiteral("The settings have changed: the report and the pictures are out of date until you Calculate."),
         right);
-    OutOfDateNote->setObjectName(QStringLiteral("OutOfDateNote"));
-    OutOfDateNote->setWordWrap(true);
-    OutOfDateNote->setStyleSheet(QStringLiteral("QLabel { background: #fff3cd; color: #664d03; padding: 4px; }"));
-    OutOfDateNote->hide();
+    outOfDateNote->setObjectName(QStringLiteral("outOfDateNote"));
+    outOfDateNote->setWordWrap(true);
+    outOfDateNote->setStyleSheet(QStringLiteral("QLabel { background: #fff3cd; color: #664d03; padding: 4px; }"));
+    outOfDateNote->hide();
 
     reportView = new QPlainTextEdit(right);
     reportView->setObjectName(QStringLiteral("reportView"));
@@ -421,18 +421,18 @@ void MainWindow::BuildControls()
     reportView->setMinimumWidth(200);
 
     auto* viewRow = new FlowLayout;
-    viewRow->addWidget(ShowXCenteredButton);
-    viewRow->addWidget(PolGeomButton);
+    viewRow->addWidget(sideButton);
+    viewRow->addWidget(geometryButton);
     auto* sectionBox = new QWidget(right);
     auto* sectionLayout = new QHBoxLayout(sectionBox);
     sectionLayout->setContentsMargins(0, 0, 0, 0);
-    sectionLayout->addWidget(SectionComboLabel);
-    sectionLayout->addWidget(SectionCombo, 1);
+    sectionLayout->addWidget(sectionLabel);
+    sectionLayout->addWidget(sectionCombo, 1);
     viewRow->addWidget(sectionBox);
     auto* rightLayout = new QVBoxLayout(right);
     rightLayout->setContentsMargins(4, 4, 4, 4);
     rightLayout->addLayout(viewRow);
-    rightLayout->addWidget(OutOfDateNote);
+    rightLayout->addWidget(outOfDateNote);
     rightLayout->addWidget(reportView, 1);
 
     splitter_ = new QSplitter(Qt::Horizontal, this);
@@ -452,19 +452,19 @@ void MainWindow::BuildControls()
     splitter_->setSizes({std::min(tableWidth + 40, screenWidth * 3 / 10), 1000});
     setCentralWidget(splitter_);
 
-    connect(OpenFileButton, &QPushButton::clicked, this, &MainWindow::OpenFileClick);
-    connect(BondsButton, &QPushButton::clicked, this, &MainWindow::BondsClick);
-    connect(CalculateButton, &QPushButton::clicked, this, &MainWindow::CalculateClick);
-    connect(SaveAsButton, &QPushButton::clicked, this, &MainWindow::SaveAsClick);
-    connect(AboutButton, &QPushButton::clicked, this, &MainWindow::AboutClick);
-    connect(QuitButton, &QPushButton::clicked, this, &QWidget::close);
+    connect(openButton, &QPushButton::clicked, this, &MainWindow::OpenFileClick);
+    connect(settingsButton, &QPushButton::clicked, this, &MainWindow::BondsClick);
+    connect(calculateButton, &QPushButton::clicked, this, &MainWindow::CalculateClick);
+    connect(saveAsButton, &QPushButton::clicked, this, &MainWindow::SaveAsClick);
+    connect(aboutButton, &QPushButton::clicked, this, &MainWindow::AboutClick);
+    connect(quitButton, &QPushButton::clicked, this, &QWidget::close);
     // Only the user's clicks act; the window's own changes of a box do not.
-    connect(DetailedResults, &QCheckBox::clicked, this, &MainWindow::DetailedResultsClick);
-    connect(OmitCheckBox, &QCheckBox::clicked, this, &MainWindow::OmitClick);
-    connect(AutosaveCheck, &QCheckBox::clicked, this, [this] { RunCommand([&] { AutosaveClick(); }); });
-    connect(ShowXCenteredButton, &QPushButton::clicked, this, &MainWindow::ShowXCenteredClick);
-    connect(PolGeomButton, &QPushButton::clicked, this, &MainWindow::PolGeomClick);
-    connect(SectionCombo, qOverload<int>(&QComboBox::activated), this,
+    connect(detailedCheck, &QCheckBox::clicked, this, &MainWindow::DetailedResultsClick);
+    connect(zeroWeightCheck, &QCheckBox::clicked, this, &MainWindow::OmitClick);
+    connect(autosaveCheck, &QCheckBox::clicked, this, [this] { RunCommand([&] { AutosaveClick(); }); });
+    connect(sideButton, &QPushButton::clicked, this, &MainWindow::ShowXCenteredClick);
+    connect(geometryButton, &QPushButton::clicked, this, &MainWindow::PolGeomClick);
+    connect(sectionCombo, qOverload<int>(&QComboBox::activated), this,
             [this](int index) { RunCommand([&] { SectionSelected(index); }); });
 
     pictures_ = new PictureDock(*model_, *dialogs_, this);
@@ -487,13 +487,13 @@ void MainWindow::BuildMenus()
     };
 
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
-    mirror(file, OpenFileButton, QStringLiteral("&Open..."), QKeySequence::Open);
+    mirror(file, openButton, QStringLiteral("&Open..."), QKeySequence::Open);
     recentMenu_ = file->addMenu(QStringLiteral("Open &Recent"));
     recentMenu_->setObjectName(QStringLiteral("RecentMenu"));
     connect(recentMenu_, &QMenu::aboutToShow, this, &MainWindow::FillRecentMenu);
     FillRecentMenu();
     file->addSeparator();
-    mirror(file, SaveAsButton, QStringLiteral("&Save report..."), QKeySequence::Save);
+    mirror(file, saveAsButton, QStringLiteral("&Save report..."), QKeySequence::Save);
     exportTableAction_ = file->addAction(QStringLiteral("&Export atom table (CSV)..."), this,
                                          &MainWindow::ExportAtomTableClick);
     exportTableAction_->setObjectName(QStringLiteral("ExportAtomTableAction"));
@@ -504,7 +504,7 @@ void MainWindow::BuildMenus()
                                             &MainWindow::ExportPicturesClick);
     exportPicturesAction_->setObjectName(QStringLiteral("ExportPicturesAction"));
     file->addSeparator();
-    mirror(file, QuitButton, QStringLiteral("&Quit"), QKeySequence::Quit);
+    mirror(file, quitButton, QStringLiteral("&Quit"), QKeySequence::Quit);
 
     QMenu* edit = menuBar()->addMenu(QStringLiteral("&Edit"));
     QAction* undo = edits_->createUndoAction(this, QStringLiteral("&Undo"));
@@ -528,11 +528,11 @@ void MainWindow::BuildMenus()
     copy->setShortcutContext(Qt::WidgetShortcut);
 
     QMenu* calculate = menuBar()->addMenu(QStringLiteral("Ca&lculate"));
-    mirror(calculate, CalculateButton, QStringLiteral("&Calculate"), QKeySequence(Qt::Key_F5));
-    geometryAction_ = mirror(calculate, PolGeomButton, QStringLiteral("Coordination &geometry"));
-    sideAction_ = mirror(calculate, ShowXCenteredButton, QStringLiteral("&Anion-centred polyhedra"));
+    mirror(calculate, calculateButton, QStringLiteral("&Calculate"), QKeySequence(Qt::Key_F5));
+    geometryAction_ = mirror(calculate, geometryButton, QStringLiteral("Coordination &geometry"));
+    sideAction_ = mirror(calculate, sideButton, QStringLiteral("&Anion-centred polyhedra"));
     calculate->addSeparator();
-    mirror(calculate, BondsButton, QStringLiteral("&Settings..."));
+    mirror(calculate, settingsButton, QStringLiteral("&Settings..."));
 
     QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
     QAction* dock = pictures_->toggleViewAction();
@@ -558,17 +558,17 @@ void MainWindow::BuildMenus()
     QAction* manual = help->addAction(QStringLiteral("Kavrin &Manual"), this, &MainWindow::ManualClick);
     manual->setShortcut(QKeySequence::HelpContents);
     help->addSeparator();
-    mirror(help, AboutButton, QStringLiteral("&About Kavrin"));
+    mirror(help, aboutButton, QStringLiteral("&About Kavrin"));
     help->addAction(QStringLiteral("About &Qt"), qApp, &QApplication::aboutQt);
 }
 
 void MainWindow::ShowStartState()
 {
-    DetailedResults->setChecked(false);
-    OmitCheckBox->setChecked(true);
-    AutosaveCheck->setChecked(false);
-    for (QWidget* w : std::initializer_list<QWidget*>{CalculateButton, BondsButton, SaveAsButton, ShowXCenteredButton,
-                                                      PolGeomButton, SectionCombo, SectionComboLabel})
+    detailedCheck->setChecked(false);
+    zeroWeightCheck->setChecked(true);
+    autosaveCheck->setChecked(false);
+    for (QWidget* w : std::initializer_list<QWidget*>{calculateButton, settingsButton, saveAsButton, sideButton,
+                                                      geometryButton, sectionCombo, sectionLabel})
         w->setEnabled(false);
     exportTableAction_->setEnabled(false);
     exportPictureAction_->setEnabled(false);
@@ -734,7 +734,7 @@ void MainWindow::UpdateStatus()
 
 void MainWindow::MarkOutOfDate(bool outOfDate)
 {
-    OutOfDateNote->setVisible(outOfDate);
+    outOfDateNote->setVisible(outOfDate);
     pictures_->SetOutOfDate(outOfDate);
 }
 
@@ -787,7 +787,7 @@ bool MainWindow::OpenStructure(const QString& path)
             block = static_cast<std::size_t>(chosen);
         }
         clearWindow();
-        FileNamePanel->SetPath(QLatin1Char(' ') + QFileInfo(path).absoluteFilePath() + QLatin1Char(' '));
+        fileNamePanel->SetPath(QLatin1Char(' ') + QFileInfo(path).absoluteFilePath() + QLatin1Char(' '));
         try {
             LoadStructure(m, *cif, block, msg_, ReadingOptions({}));
         } catch (...) {
@@ -808,16 +808,16 @@ bool MainWindow::OpenStructure(const QString& path)
 void MainWindow::ClearForNewStructure()
 {
     shownReport_.reset();
-    SectionCombo->setEnabled(false);
-    SectionCombo->clear();
-    SectionComboLabel->setEnabled(false);
-    ShowXCenteredButton->setEnabled(false);
-    ShowXCenteredButton->setText(U(AnionCentered));
+    sectionCombo->setEnabled(false);
+    sectionCombo->clear();
+    sectionLabel->setEnabled(false);
+    sideButton->setEnabled(false);
+    sideButton->setText(U(AnionCentered));
     sideAction_->setText(QStringLiteral("&Anion-centred polyhedra"));
-    SaveAsButton->setEnabled(false);
+    saveAsButton->setEnabled(false);
     // The geometry of a structure needs its calculation first.
-    PolGeomButton->setEnabled(false);
-    PolGeomButton->setText(U(CoordinationGeometry));
+    geometryButton->setEnabled(false);
+    geometryButton->setText(U(CoordinationGeometry));
     geometryAction_->setText(QStringLiteral("Coordination &geometry"));
     exportTableAction_->setEnabled(false);
     exportPictureAction_->setEnabled(false);
@@ -826,7 +826,7 @@ void MainWindow::ClearForNewStructure()
     reportView->clear();
     MarkOutOfDate(false);
     pictures_->Clear();
-    CifTime->clear();
+    readTimeLabel->clear();
     statusBar()->clearMessage();
 }
 
@@ -847,12 +847,12 @@ void MainWindow::ShowReadStructure()
     const Model& m = *model_;
     ShowCellTexts();
     FillTableView();
-    CifTime->setText(Q("Read in " + FF("0.000", m.timeelapsed2) + " s"));
+    readTimeLabel->setText(Q("Read in " + FF("0.000", m.timeelapsed2) + " s"));
     const bool numbered = m.SitesWithoutOxidationNumber.empty();
-    BondsButton->setEnabled(numbered);
-    CalculateButton->setEnabled(numbered);
+    settingsButton->setEnabled(numbered);
+    calculateButton->setEnabled(numbered);
     exportTableAction_->setEnabled(true);
-    CalculateButton->setFocus();
+    calculateButton->setFocus();
     UpdateStatus();
 }
 
@@ -906,7 +906,7 @@ bool MainWindow::ReadWithNumbers(const std::vector<OxidationNumberOverride>& ove
 void MainWindow::ShowCellTexts()
 {
     const Model& m = *model_;
-    SpaceGroupPanel->setText(Q(m.spacegroup));
+    spaceGroupPanel->setText(Q(m.spacegroup));
     aPanel->setText(Q(m.a));
     bPanel->setText(Q(m.b));
     cPanel->setText(Q(m.c));
@@ -976,18 +976,18 @@ void MainWindow::RunCalculation()
 {
     Model& m = *model_;
     BusyCursor busy;
-    PolGeomButton->setText(U(CoordinationGeometry));
+    geometryButton->setText(U(CoordinationGeometry));
     geometryAction_->setText(QStringLiteral("Coordination &geometry"));
     // Without usable coordination the reason has been shown and the
     // buttons stay as they were.
     if (!Calculate(m, msg_)) return;
-    const ReportKind kind = ResultKind(m.ShowCations, false, DetailedResults->isChecked());
+    const ReportKind kind = ResultKind(m.ShowCations, false, detailedCheck->isChecked());
     LoadResults(kind);
     ListResults(kind);
     m.Calculated = true;
-    CalculateButton->setEnabled(false);
-    ShowXCenteredButton->setEnabled(true);
-    PolGeomButton->setEnabled(true);
+    calculateButton->setEnabled(false);
+    sideButton->setEnabled(true);
+    geometryButton->setEnabled(true);
     MarkOutOfDate(false);
     exportPictureAction_->setEnabled(true);
     exportPicturesAction_->setEnabled(true);
@@ -997,8 +997,8 @@ void MainWindow::RunCalculation()
 void MainWindow::LoadResults(ReportKind kind)
 {
     const Model& m = *model_;
-    report_ = BuildReport(m, kind, !OmitCheckBox->isChecked(), msg_);
-    if (!AutosaveCheck->isChecked()) SaveAsButton->setEnabled(true);
+    report_ = BuildReport(m, kind, !zeroWeightCheck->isChecked(), msg_);
+    if (!autosaveCheck->isChecked()) saveAsButton->setEnabled(true);
 }
 
 void MainWindow::ListResults(ReportKind kind)
@@ -1014,40 +1014,40 @@ void MainWindow::ListResults(ReportKind kind)
     reportView->setPlainText(Q(text));
     shownReport_ = kind;
 
-    if (AutosaveCheck->isChecked()) {
+    if (autosaveCheck->isChecked()) {
         // A file that cannot be written is reported; the report stays shown.
         RunCommand([&] { WriteLinesFile(m.OutPath + m.Title + AutosaveSuffix(kind), PaneLines()); });
     }
 
     if (kind.Detailed()) {
-        SectionCombo->clear();
-        for (const std::string& item : SectionItems(m, kind)) SectionCombo->addItem(Q(item));
-        SectionCombo->setEnabled(true);
-        SectionComboLabel->setEnabled(true);
-        SectionCombo->setCurrentIndex(0);
+        sectionCombo->clear();
+        for (const std::string& item : SectionItems(m, kind)) sectionCombo->addItem(Q(item));
+        sectionCombo->setEnabled(true);
+        sectionLabel->setEnabled(true);
+        sectionCombo->setCurrentIndex(0);
     } else {
-        SectionCombo->setEnabled(false);
-        SectionComboLabel->setEnabled(false);
-        SectionCombo->setCurrentIndex(-1);
+        sectionCombo->setEnabled(false);
+        sectionLabel->setEnabled(false);
+        sectionCombo->setCurrentIndex(-1);
     }
 
     if (kind.Detailed() && kind.topic == ReportTopic::ChargeDistribution) {
         if (m.settings.excludeZeroWeightBonds) {
-            OmitCheckBox->setChecked(false);
-            OmitCheckBox->setEnabled(false);
+            zeroWeightCheck->setChecked(false);
+            zeroWeightCheck->setEnabled(false);
         } else {
-            OmitCheckBox->setEnabled(true);
+            zeroWeightCheck->setEnabled(true);
         }
     } else {
-        OmitCheckBox->setEnabled(false);
+        zeroWeightCheck->setEnabled(false);
     }
-    DetailedResults->setEnabled(true);
+    detailedCheck->setEnabled(true);
 }
 
 void MainWindow::DetailedResultsClick()
 {
     Model& m = *model_;
-    const bool detailed = DetailedResults->isChecked();
+    const bool detailed = detailedCheck->isChecked();
     RunCommand([&] {
         if (m.Calculated) {
             BusyCursor busy;
@@ -1057,8 +1057,8 @@ void MainWindow::DetailedResultsClick()
         }
     });
     if (!m.ShowingPolGeom && detailed) {
-        SectionCombo->setEnabled(true);
-        SectionComboLabel->setEnabled(true);
+        sectionCombo->setEnabled(true);
+        sectionLabel->setEnabled(true);
     }
 }
 
@@ -1075,8 +1075,8 @@ void MainWindow::OmitClick()
 
 void MainWindow::AutosaveClick()
 {
-    SaveAsButton->setEnabled(!AutosaveCheck->isChecked() && model_->Calculated);
-    CalculateButton->setEnabled(model_->SitesWithoutOxidationNumber.empty());
+    saveAsButton->setEnabled(!autosaveCheck->isChecked() && model_->Calculated);
+    calculateButton->setEnabled(model_->SitesWithoutOxidationNumber.empty());
 }
 
 // ---- Side and view ------------------------------------------------------------
@@ -1084,11 +1084,11 @@ void MainWindow::AutosaveClick()
 void MainWindow::ShowXCenteredClick()
 {
     Model& m = *model_;
-    PolGeomButton->setText(U(CoordinationGeometry));
+    geometryButton->setText(U(CoordinationGeometry));
     geometryAction_->setText(QStringLiteral("Coordination &geometry"));
     // The button names the side it switches to.
     m.ShowCations = !m.ShowCations;
-    ShowXCenteredButton->setText(U(m.ShowCations ? AnionCentered : CationCentered));
+    sideButton->setText(U(m.ShowCations ? AnionCentered : CationCentered));
     sideAction_->setText(m.ShowCations ? QStringLiteral("&Anion-centred polyhedra")
                                        : QStringLiteral("C&ation-centred polyhedra"));
     RunCommand([&] { RunCalculation(); });
@@ -1098,13 +1098,13 @@ void MainWindow::PolGeomClick()
 {
     Model& m = *model_;
     auto showGeometryCommand = [this](bool toGeometry) {
-        PolGeomButton->setText(U(toGeometry ? CoordinationGeometry : ChargeDistribution));
+        geometryButton->setText(U(toGeometry ? CoordinationGeometry : ChargeDistribution));
         geometryAction_->setText(toGeometry ? QStringLiteral("Coordination &geometry")
                                             : QStringLiteral("Cha&rge distribution"));
     };
     if (m.ShowingPolGeom) {
         showGeometryCommand(true);
-        ShowXCenteredButton->setEnabled(true);
+        sideButton->setEnabled(true);
         RunCommand([&] { RunCalculation(); });
         return;
     }
@@ -1112,14 +1112,14 @@ void MainWindow::PolGeomClick()
         BusyCursor busy;
         m.ShowingPolGeom = true;
         showGeometryCommand(false);
-        const bool detailed = DetailedResults->isChecked();
-        ShowXCenteredButton->setEnabled(false);
+        const bool detailed = detailedCheck->isChecked();
+        sideButton->setEnabled(false);
         if (!RunGeometry(m, msg_)) {
             // Too many faces: the face-limit message has been shown and the
             // charge-distribution view stays.
             m.ShowingPolGeom = false;
             showGeometryCommand(true);
-            ShowXCenteredButton->setEnabled(true);
+            sideButton->setEnabled(true);
             return;
         }
         const ReportKind kind = ResultKind(m.ShowCations, true, detailed);
@@ -1157,7 +1157,7 @@ void MainWindow::ReportCaretMoved()
 void MainWindow::SectionSelected(int index)
 {
     if (index < 0) return;
-    const std::string search = SectionSearchText(SectionCombo->itemText(index).toStdString());
+    const std::string search = SectionSearchText(sectionCombo->itemText(index).toStdString());
     const int found = FindLineContaining(PaneLines(), search);
     if (found < 0) return;
 
@@ -1193,9 +1193,9 @@ void MainWindow::BondsClick()
     if (dialogs_->ExecModal(dialog) != BondsDialogOK) return;
     // What is shown was calculated with the settings before.
     if (m.Calculated) MarkOutOfDate(true);
-    CalculateButton->setEnabled(true);
-    PolGeomButton->setEnabled(false);
-    OmitCheckBox->setChecked(!m.settings.excludeZeroWeightBonds);
+    calculateButton->setEnabled(true);
+    geometryButton->setEnabled(false);
+    zeroWeightCheck->setChecked(!m.settings.excludeZeroWeightBonds);
 }
 
 void MainWindow::ExportAtomTableClick()

@@ -109,38 +109,38 @@ SettingsDialog::SettingsDialog(Model& m, Dialogs& dialogs, QWidget* parent)
 void SettingsDialog::BuildControls()
 {
     // Coordination thresholds.
-    GlobalOptionsRG = new QGroupBox(QStringLiteral("  Use  "), this);
-    GlobalOptionsRG->setObjectName(QStringLiteral("GlobalOptionsRG"));
-    thresholdGroup_ = new QButtonGroup(GlobalOptionsRG);
-    auto* thresholdLayout = new QVBoxLayout(GlobalOptionsRG);
+    thresholdChoiceBox = new QGroupBox(QStringLiteral("  Use  "), this);
+    thresholdChoiceBox->setObjectName(QStringLiteral("thresholdChoiceBox"));
+    thresholdGroup_ = new QButtonGroup(thresholdChoiceBox);
+    auto* thresholdLayout = new QVBoxLayout(thresholdChoiceBox);
     const std::pair<CoordinationThreshold, const char*> thresholds[] = {
         {CoordinationThreshold::GlobalRadius, "Global coordination thresholds"},
         {CoordinationThreshold::BondTypeSpecific, "Bond-type specific thresholds"},
         {CoordinationThreshold::PolyhedronSpecific, "Polyhedron specific thresholds"}};
     for (const auto& [choice, caption] : thresholds)
-        thresholdLayout->addWidget(NewRadio(GlobalOptionsRG, thresholdGroup_, IdOf(choice), caption));
+        thresholdLayout->addWidget(NewRadio(thresholdChoiceBox, thresholdGroup_, IdOf(choice), caption));
     Select(thresholdGroup_, IdOf(CoordinationThreshold::GlobalRadius));
 
-    GroupBox1 = new QGroupBox(QStringLiteral(" Global coordination thresholds "), this);
-    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
-    MaxGlobalLabel = NewLabel(GroupBox1, "Maximum coordination radius");
-    MaxGlobalEdit = NewEdit(GroupBox1, "MaxGlobalEdit", "3.5");
-    MaxGlobalUnit = NewLabel(GroupBox1, "Å");
-    HydrogenRadiusLabel = NewLabel(GroupBox1, "Hydrogen coordination radius");
-    HydrogenRadiusEdit = NewEdit(GroupBox1, "HydrogenRadiusEdit", "2.3");
-    HydrogenRadiusUnit = NewLabel(GroupBox1, "Å");
-    auto* radiusLayout = new QGridLayout(GroupBox1);
-    radiusLayout->addWidget(MaxGlobalLabel, 0, 0);
-    radiusLayout->addWidget(MaxGlobalEdit, 0, 1);
-    radiusLayout->addWidget(MaxGlobalUnit, 0, 2);
-    radiusLayout->addWidget(HydrogenRadiusLabel, 1, 0);
-    radiusLayout->addWidget(HydrogenRadiusEdit, 1, 1);
-    radiusLayout->addWidget(HydrogenRadiusUnit, 1, 2);
+    globalThresholdsBox = new QGroupBox(QStringLiteral(" Global coordination thresholds "), this);
+    globalThresholdsBox->setObjectName(QStringLiteral("globalThresholdsBox"));
+    maxRadiusLabel = NewLabel(globalThresholdsBox, "Maximum coordination radius");
+    maxRadiusEdit = NewEdit(globalThresholdsBox, "maxRadiusEdit", "3.5");
+    maxRadiusUnit = NewLabel(globalThresholdsBox, "Å");
+    hydrogenRadiusLabel = NewLabel(globalThresholdsBox, "Hydrogen coordination radius");
+    hydrogenRadiusEdit = NewEdit(globalThresholdsBox, "hydrogenRadiusEdit", "2.3");
+    hydrogenRadiusUnit = NewLabel(globalThresholdsBox, "Å");
+    auto* radiusLayout = new QGridLayout(globalThresholdsBox);
+    radiusLayout->addWidget(maxRadiusLabel, 0, 0);
+    radiusLayout->addWidget(maxRadiusEdit, 0, 1);
+    radiusLayout->addWidget(maxRadiusUnit, 0, 2);
+    radiusLayout->addWidget(hydrogenRadiusLabel, 1, 0);
+    radiusLayout->addWidget(hydrogenRadiusEdit, 1, 1);
+    radiusLayout->addWidget(hydrogenRadiusUnit, 1, 2);
     radiusLayout->setColumnStretch(3, 1);
 
-    GroupBox2 = new QGroupBox(QStringLiteral("  Bond-type specific coordination thresholds  "), this);
-    GroupBox2->setObjectName(QStringLiteral("GroupBox2"));
-    bondTypeTable = new QTableWidget(GroupBox2);
+    bondTypeThresholdsBox = new QGroupBox(QStringLiteral("  Bond-type specific coordination thresholds  "), this);
+    bondTypeThresholdsBox->setObjectName(QStringLiteral("bondTypeThresholdsBox"));
+    bondTypeTable = new QTableWidget(bondTypeThresholdsBox);
     bondTypeTable->setObjectName(QStringLiteral("bondTypeTable"));
     bondTypeTable->setColumnCount(2);
     bondTypeTable->setHorizontalHeaderLabels({QStringLiteral("Bond type"), QStringLiteral("Maximum bond length")});
@@ -157,151 +157,151 @@ void SettingsDialog::BuildControls()
     bondTypeTable->horizontalHeader()->setStretchLastSection(true);
     bondTypeTable->setColumnWidth(0, 130);
     bondTypeTable->setMinimumHeight(150);
-    auto* gridLayout = new QVBoxLayout(GroupBox2);
+    auto* gridLayout = new QVBoxLayout(bondTypeThresholdsBox);
     gridLayout->addWidget(bondTypeTable);
 
-    NearestCheckBox = NewCheckBox(this, "NearestCheckBox",
+    nearestLimitCheck = NewCheckBox(this, "nearestLimitCheck",
                                   " Limit coordination radius using distance to the nearest central atom", false);
-    ExcludeCheckBox = NewCheckBox(this, "ExcludeCheckBox",
+    excludeZeroWeightCheck = NewCheckBox(this, "excludeZeroWeightCheck",
                                   " Exclude ligands with zero-weight bonds from coordination polyhedra", true);
 
     // Iteration.
-    EndIterationGB =
+    iterationLimitBox =
         new QGroupBox(QStringLiteral(" Iteration convergence limit for heteroligand structures... "), this);
-    EndIterationGB->setObjectName(QStringLiteral("EndIterationGB"));
-    EndIterationRG = new QWidget(EndIterationGB);
-    EndIterationRG->setObjectName(QStringLiteral("EndIterationRG"));
-    endIterationGroup_ = new QButtonGroup(EndIterationRG);
-    HeteroThresholdEdit = NewEdit(EndIterationRG, "HeteroThresholdEdit", "0.005");
-    MAPDImprovEdit = NewEdit(EndIterationRG, "MAPDImprovEdit", "1.0");
-    auto* endLayout = new QGridLayout(EndIterationRG);
+    iterationLimitBox->setObjectName(QStringLiteral("iterationLimitBox"));
+    iterationLimitChoices = new QWidget(iterationLimitBox);
+    iterationLimitChoices->setObjectName(QStringLiteral("iterationLimitChoices"));
+    endIterationGroup_ = new QButtonGroup(iterationLimitChoices);
+    maxDeltaDifferenceEdit = NewEdit(iterationLimitChoices, "maxDeltaDifferenceEdit", "0.005");
+    mapdImprovementEdit = NewEdit(iterationLimitChoices, "mapdImprovementEdit", "1.0");
+    auto* endLayout = new QGridLayout(iterationLimitChoices);
     endLayout->setContentsMargins(0, 0, 0, 0);
-    endLayout->addWidget(NewRadio(EndIterationRG, endIterationGroup_, IdOf(IterationStop::LargestChargeDifference),
+    endLayout->addWidget(NewRadio(iterationLimitChoices, endIterationGroup_, IdOf(IterationStop::LargestChargeDifference),
                                   "Maximum ΔDj difference between cycles"),
                          0, 0);
-    endLayout->addWidget(HeteroThresholdEdit, 0, 1);
-    endLayout->addWidget(NewRadio(EndIterationRG, endIterationGroup_, IdOf(IterationStop::MapdImprovement),
+    endLayout->addWidget(maxDeltaDifferenceEdit, 0, 1);
+    endLayout->addWidget(NewRadio(iterationLimitChoices, endIterationGroup_, IdOf(IterationStop::MapdImprovement),
                                   "MAPD improvement less than"),
                          1, 0);
-    endLayout->addWidget(MAPDImprovEdit, 1, 1);
-    endLayout->addWidget(NewLabel(EndIterationRG, "%"), 1, 2);
+    endLayout->addWidget(mapdImprovementEdit, 1, 1);
+    endLayout->addWidget(NewLabel(iterationLimitChoices, "%"), 1, 2);
     endLayout->addWidget(
-        NewRadio(EndIterationRG, endIterationGroup_, IdOf(IterationStop::OneCycle), "Force one iteration cycle"), 2, 0);
+        NewRadio(iterationLimitChoices, endIterationGroup_, IdOf(IterationStop::OneCycle), "Force one iteration cycle"), 2, 0);
     endLayout->setColumnStretch(3, 1);
     Select(endIterationGroup_, IdOf(IterationStop::MapdImprovement));
-    auto* endBoxLayout = new QVBoxLayout(EndIterationGB);
-    endBoxLayout->addWidget(EndIterationRG);
+    auto* endBoxLayout = new QVBoxLayout(iterationLimitBox);
+    endBoxLayout->addWidget(iterationLimitChoices);
 
-    IteratedECONCheckBox = NewCheckBox(this, "IteratedECONCheckBox", " Use iterated weighted average distance", true);
-    ChardiCheckBox = NewCheckBox(this, "ChardiCheckBox", " Use CHARDI2015 iteration method", false);
-    StrictBVCheckBox = NewCheckBox(this, "StrictBVCheckBox",
+    iteratedEconCheck = NewCheckBox(this, "iteratedEconCheck", " Use iterated weighted average distance", true);
+    chardiCheck = NewCheckBox(this, "chardiCheck", " Use CHARDI2015 iteration method", false);
+    strictParametersCheck = NewCheckBox(this, "strictParametersCheck",
                                    " Bond-valence parameters only from exact entries of the table", false);
-    StrictBVCheckBox->setToolTip(
+    strictParametersCheck->setToolTip(
         QStringLiteral("Pairs without their own entry get no any-valence entry and no Brese & O'Keeffe estimate; a "
                        "number with decimals takes the interpolation between the entries of the whole numbers beside "
                        "it."));
 
     // Ideal polyhedron.
-    GroupBox3 = new QGroupBox(QStringLiteral(" Approximation of ideal polyhedron"), this);
-    GroupBox3->setObjectName(QStringLiteral("GroupBox3"));
-    MinDihEdit = NewEdit(GroupBox3, "MinDihEdit", "170");
-    MaxSplitDistEdit = NewEdit(GroupBox3, "MaxSplitDistEdit", "0.8");
-    auto* idealLayout = new QGridLayout(GroupBox3);
-    idealLayout->addWidget(NewLabel(GroupBox3, "Minimum dihedral angle to merge adjacent faces into a \"flat\" face"),
+    idealPolyhedronBox = new QGroupBox(QStringLiteral(" Approximation of ideal polyhedron"), this);
+    idealPolyhedronBox->setObjectName(QStringLiteral("idealPolyhedronBox"));
+    minDihedralAngleEdit = NewEdit(idealPolyhedronBox, "minDihedralAngleEdit", "170");
+    maxSplitDistanceEdit = NewEdit(idealPolyhedronBox, "maxSplitDistanceEdit", "0.8");
+    auto* idealLayout = new QGridLayout(idealPolyhedronBox);
+    idealLayout->addWidget(NewLabel(idealPolyhedronBox, "Minimum dihedral angle to merge adjacent faces into a \"flat\" face"),
                            0, 0);
-    idealLayout->addWidget(MinDihEdit, 0, 1);
-    idealLayout->addWidget(NewLabel(GroupBox3, "°"), 0, 2);
-    idealLayout->addWidget(NewLabel(GroupBox3, "Maximum distance between atoms in split positions"), 1, 0);
-    idealLayout->addWidget(MaxSplitDistEdit, 1, 1);
-    idealLayout->addWidget(NewLabel(GroupBox3, "Å"), 1, 2);
+    idealLayout->addWidget(minDihedralAngleEdit, 0, 1);
+    idealLayout->addWidget(NewLabel(idealPolyhedronBox, "°"), 0, 2);
+    idealLayout->addWidget(NewLabel(idealPolyhedronBox, "Maximum distance between atoms in split positions"), 1, 0);
+    idealLayout->addWidget(maxSplitDistanceEdit, 1, 1);
+    idealLayout->addWidget(NewLabel(idealPolyhedronBox, "Å"), 1, 2);
 
     // Optional calculations.
-    GroupBox4 = new QGroupBox(QStringLiteral(" Optional calculations "), this);
-    GroupBox4->setObjectName(QStringLiteral("GroupBox4"));
-    BondAnglesCB = NewCheckBox(GroupBox4, "BondAnglesCB", "  Bond angles", true);
-    OpposingBondsCB = NewCheckBox(GroupBox4, "OpposingBondsCB", "  Opposing bonds", false);
-    DihedralAnglesCB = NewCheckBox(GroupBox4, "DihedralAnglesCB", "  Dihedral angles", true);
-    DistanceCentralAtomsCB =
-        NewCheckBox(GroupBox4, "DistanceCentralAtomsCB", "  Distance to nearest central atoms", true);
-    InterligandDistancesCB = NewCheckBox(GroupBox4, "InterligandDistancesCB", "  Interligand distances", true);
-    Averages32CB = NewCheckBox(GroupBox4, "Averages32CB", "  '123/45' averages", true);
-    auto* optionalLayout = new QGridLayout(GroupBox4);
-    optionalLayout->addWidget(BondAnglesCB, 0, 0);
-    optionalLayout->addWidget(OpposingBondsCB, 1, 0);
-    optionalLayout->addWidget(Averages32CB, 2, 0);
-    optionalLayout->addWidget(DihedralAnglesCB, 0, 1);
-    optionalLayout->addWidget(InterligandDistancesCB, 1, 1);
-    optionalLayout->addWidget(DistanceCentralAtomsCB, 2, 1);
+    optionalCalculationsBox = new QGroupBox(QStringLiteral(" Optional calculations "), this);
+    optionalCalculationsBox->setObjectName(QStringLiteral("optionalCalculationsBox"));
+    bondAnglesCheck = NewCheckBox(optionalCalculationsBox, "bondAnglesCheck", "  Bond angles", true);
+    opposingBondsCheck = NewCheckBox(optionalCalculationsBox, "opposingBondsCheck", "  Opposing bonds", false);
+    dihedralAnglesCheck = NewCheckBox(optionalCalculationsBox, "dihedralAnglesCheck", "  Dihedral angles", true);
+    centralAtomDistancesCheck =
+        NewCheckBox(optionalCalculationsBox, "centralAtomDistancesCheck", "  Distance to nearest central atoms", true);
+    interligandDistancesCheck = NewCheckBox(optionalCalculationsBox, "interligandDistancesCheck", "  Interligand distances", true);
+    averages123_45Check = NewCheckBox(optionalCalculationsBox, "averages123_45Check", "  '123/45' averages", true);
+    auto* optionalLayout = new QGridLayout(optionalCalculationsBox);
+    optionalLayout->addWidget(bondAnglesCheck, 0, 0);
+    optionalLayout->addWidget(opposingBondsCheck, 1, 0);
+    optionalLayout->addWidget(averages123_45Check, 2, 0);
+    optionalLayout->addWidget(dihedralAnglesCheck, 0, 1);
+    optionalLayout->addWidget(interligandDistancesCheck, 1, 1);
+    optionalLayout->addWidget(centralAtomDistancesCheck, 2, 1);
 
     // Opposing bonds.
-    GroupBox5 = new QGroupBox(QStringLiteral("Opposing bonds"), this);
-    GroupBox5->setObjectName(QStringLiteral("GroupBox5"));
-    ZoneRadioGroup = new QGroupBox(QStringLiteral("'Plane' zone axis"), GroupBox5);
-    ZoneRadioGroup->setObjectName(QStringLiteral("ZoneRadioGroup"));
-    zoneGroup_ = new QButtonGroup(ZoneRadioGroup);
-    auto* zoneLayout = new QVBoxLayout(ZoneRadioGroup);
-    zoneLayout->addWidget(NewRadio(ZoneRadioGroup, zoneGroup_, IdOf(ZoneAxisChoice::Automatic), "   Auto detect"));
-    zoneLayout->addWidget(NewRadio(ZoneRadioGroup, zoneGroup_, IdOf(ZoneAxisChoice::Custom), "   Specify zone axis"));
+    opposingBondsBox = new QGroupBox(QStringLiteral("Opposing bonds"), this);
+    opposingBondsBox->setObjectName(QStringLiteral("opposingBondsBox"));
+    zoneChoiceBox = new QGroupBox(QStringLiteral("'Plane' zone axis"), opposingBondsBox);
+    zoneChoiceBox->setObjectName(QStringLiteral("zoneChoiceBox"));
+    zoneGroup_ = new QButtonGroup(zoneChoiceBox);
+    auto* zoneLayout = new QVBoxLayout(zoneChoiceBox);
+    zoneLayout->addWidget(NewRadio(zoneChoiceBox, zoneGroup_, IdOf(ZoneAxisChoice::Automatic), "   Auto detect"));
+    zoneLayout->addWidget(NewRadio(zoneChoiceBox, zoneGroup_, IdOf(ZoneAxisChoice::Custom), "   Specify zone axis"));
     Select(zoneGroup_, IdOf(ZoneAxisChoice::Automatic));
-    ZoneuLabel = NewLabel(GroupBox5, "u");
-    ZonevLabel = NewLabel(GroupBox5, "v");
-    ZonewLabel = NewLabel(GroupBox5, "w");
-    ZoneuEdit = NewEdit(GroupBox5, "ZoneuEdit", "");
-    ZonevEdit = NewEdit(GroupBox5, "ZonevEdit", "");
-    ZoneWEdit = NewEdit(GroupBox5, "ZoneWEdit", "");
-    OB67CheckBox = NewCheckBox(GroupBox5, "OB67CheckBox", "  Calculate for CN=6 or 7 only", true);
+    zoneULabel = NewLabel(opposingBondsBox, "u");
+    zoneVLabel = NewLabel(opposingBondsBox, "v");
+    zoneWLabel = NewLabel(opposingBondsBox, "w");
+    zoneUEdit = NewEdit(opposingBondsBox, "zoneUEdit", "");
+    zoneVEdit = NewEdit(opposingBondsBox, "zoneVEdit", "");
+    zoneWEdit = NewEdit(opposingBondsBox, "zoneWEdit", "");
+    sixAndSevenOnlyCheck = NewCheckBox(opposingBondsBox, "sixAndSevenOnlyCheck", "  Calculate for CN=6 or 7 only", true);
     auto* axisLayout = new QGridLayout;
-    axisLayout->addWidget(ZoneuLabel, 0, 0, Qt::AlignHCenter);
-    axisLayout->addWidget(ZonevLabel, 0, 1, Qt::AlignHCenter);
-    axisLayout->addWidget(ZonewLabel, 0, 2, Qt::AlignHCenter);
-    axisLayout->addWidget(ZoneuEdit, 1, 0);
-    axisLayout->addWidget(ZonevEdit, 1, 1);
-    axisLayout->addWidget(ZoneWEdit, 1, 2);
+    axisLayout->addWidget(zoneULabel, 0, 0, Qt::AlignHCenter);
+    axisLayout->addWidget(zoneVLabel, 0, 1, Qt::AlignHCenter);
+    axisLayout->addWidget(zoneWLabel, 0, 2, Qt::AlignHCenter);
+    axisLayout->addWidget(zoneUEdit, 1, 0);
+    axisLayout->addWidget(zoneVEdit, 1, 1);
+    axisLayout->addWidget(zoneWEdit, 1, 2);
     auto* zoneRow = new QHBoxLayout;
-    zoneRow->addWidget(ZoneRadioGroup);
+    zoneRow->addWidget(zoneChoiceBox);
     zoneRow->addLayout(axisLayout);
     zoneRow->addStretch();
-    auto* oppLayout = new QVBoxLayout(GroupBox5);
+    auto* oppLayout = new QVBoxLayout(opposingBondsBox);
     oppLayout->addLayout(zoneRow);
-    oppLayout->addWidget(OB67CheckBox);
+    oppLayout->addWidget(sixAndSevenOnlyCheck);
 
-    UnprocMemo = new QPlainTextEdit(this);
-    UnprocMemo->setObjectName(QStringLiteral("UnprocMemo"));
-    UnprocMemo->setReadOnly(true);
-    UnprocMemo->setPlainText(QStringLiteral("Unprocessed opposing bonds:"));
-    UnprocMemo->setMaximumHeight(70);
-    UnprocMemo->hide();
+    unprocessedBondsView = new QPlainTextEdit(this);
+    unprocessedBondsView->setObjectName(QStringLiteral("unprocessedBondsView"));
+    unprocessedBondsView->setReadOnly(true);
+    unprocessedBondsView->setPlainText(QStringLiteral("Unprocessed opposing bonds:"));
+    unprocessedBondsView->setMaximumHeight(70);
+    unprocessedBondsView->hide();
 
-    OKbutton = new QPushButton(QStringLiteral("OK"), this);
-    OKbutton->setObjectName(QStringLiteral("OKbutton"));
-    OKbutton->setDefault(true);
-    CancelButton = new QPushButton(QStringLiteral("Cancel"), this);
-    CancelButton->setObjectName(QStringLiteral("CancelButton"));
-    CancelButton->setAutoDefault(false);
+    okButton = new QPushButton(QStringLiteral("OK"), this);
+    okButton->setObjectName(QStringLiteral("okButton"));
+    okButton->setDefault(true);
+    cancelButton = new QPushButton(QStringLiteral("Cancel"), this);
+    cancelButton->setObjectName(QStringLiteral("cancelButton"));
+    cancelButton->setAutoDefault(false);
 
     auto* left = new QVBoxLayout;
-    left->addWidget(GlobalOptionsRG);
-    left->addWidget(GroupBox1);
-    left->addWidget(GroupBox2, 1);
-    left->addWidget(NearestCheckBox);
-    left->addWidget(ExcludeCheckBox);
+    left->addWidget(thresholdChoiceBox);
+    left->addWidget(globalThresholdsBox);
+    left->addWidget(bondTypeThresholdsBox, 1);
+    left->addWidget(nearestLimitCheck);
+    left->addWidget(excludeZeroWeightCheck);
     auto* right = new QVBoxLayout;
-    right->addWidget(EndIterationGB);
-    right->addWidget(IteratedECONCheckBox);
-    right->addWidget(ChardiCheckBox);
-    right->addWidget(StrictBVCheckBox);
-    right->addWidget(GroupBox3);
-    right->addWidget(GroupBox4);
-    right->addWidget(GroupBox5);
-    right->addWidget(UnprocMemo);
+    right->addWidget(iterationLimitBox);
+    right->addWidget(iteratedEconCheck);
+    right->addWidget(chardiCheck);
+    right->addWidget(strictParametersCheck);
+    right->addWidget(idealPolyhedronBox);
+    right->addWidget(optionalCalculationsBox);
+    right->addWidget(opposingBondsBox);
+    right->addWidget(unprocessedBondsView);
     right->addStretch();
     auto* columns = new QHBoxLayout;
     columns->addLayout(left, 1);
     columns->addLayout(right, 1);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    buttons->addWidget(OKbutton);
-    buttons->addWidget(CancelButton);
+    buttons->addWidget(okButton);
+    buttons->addWidget(cancelButton);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(columns, 1);
     layout->addLayout(buttons);
@@ -317,10 +317,10 @@ void SettingsDialog::BuildControls()
     connect(zoneGroup_, &QButtonGroup::idToggled, this, [this](int id, bool on) {
         if (on) ZoneClick(static_cast<ZoneAxisChoice>(id));
     });
-    connect(ExcludeCheckBox, &QCheckBox::clicked, this, &SettingsDialog::ExcludeClick);
-    connect(OpposingBondsCB, &QCheckBox::clicked, this, &SettingsDialog::OpposingBondsClick);
-    connect(OKbutton, &QPushButton::clicked, this, &SettingsDialog::OKClick);
-    connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(excludeZeroWeightCheck, &QCheckBox::clicked, this, &SettingsDialog::ExcludeClick);
+    connect(opposingBondsCheck, &QCheckBox::clicked, this, &SettingsDialog::OpposingBondsClick);
+    connect(okButton, &QPushButton::clicked, this, &SettingsDialog::OKClick);
+    connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void SettingsDialog::showEvent(QShowEvent* event)
@@ -334,11 +334,11 @@ void SettingsDialog::FormShow()
 {
     Model& m = m_;
     // 1. The numbers.
-    MaxGlobalEdit->setText(Q(FF("0.0", m.settings.maxCoordinationRadius)));
-    HydrogenRadiusEdit->setText(Q(FF("0.0", m.settings.hydrogenCoordinationRadius)));
-    MinDihEdit->setText(Q(FF("0.0", m.settings.minDihedralAngle)));
-    MaxSplitDistEdit->setText(Q(FF("0.0", m.settings.maxSplitDistance)));
-    HeteroThresholdEdit->setText(Q(FF("0.000", m.settings.maxDeltaDifference)));
+    maxRadiusEdit->setText(Q(FF("0.0", m.settings.maxCoordinationRadius)));
+    hydrogenRadiusEdit->setText(Q(FF("0.0", m.settings.hydrogenCoordinationRadius)));
+    minDihedralAngleEdit->setText(Q(FF("0.0", m.settings.minDihedralAngle)));
+    maxSplitDistanceEdit->setText(Q(FF("0.0", m.settings.maxSplitDistance)));
+    maxDeltaDifferenceEdit->setText(Q(FF("0.000", m.settings.maxDeltaDifference)));
 
     // 2. The bond-type table.
     bondTypeTable->setRowCount(m.BondTypesNr);
@@ -354,36 +354,36 @@ void SettingsDialog::FormShow()
     }
 
     // 3. The check boxes.
-    OKbutton->setFocus();
-    NearestCheckBox->setChecked(m.settings.limitToNearestCentralAtom);
-    ExcludeCheckBox->setChecked(m.settings.excludeZeroWeightBonds);
-    IteratedECONCheckBox->setChecked(!m.settings.nonIteratedEcon);
-    ChardiCheckBox->setChecked(m.settings.chardiMethod);
-    StrictBVCheckBox->setChecked(m.settings.strictBondValenceParameters);
-    BondAnglesCB->setChecked(m.settings.sections.bondAngles);
-    OpposingBondsCB->setChecked(m.settings.sections.opposingBonds);
-    DihedralAnglesCB->setChecked(m.settings.sections.dihedralAngles);
-    InterligandDistancesCB->setChecked(m.settings.sections.interligandDistances);
-    DistanceCentralAtomsCB->setChecked(m.settings.sections.centralAtomDistances);
-    Averages32CB->setChecked(m.settings.sections.averages123_45);
-    OB67CheckBox->setChecked(m.settings.sections.opposingBondsOnlySixAndSeven);
+    okButton->setFocus();
+    nearestLimitCheck->setChecked(m.settings.limitToNearestCentralAtom);
+    excludeZeroWeightCheck->setChecked(m.settings.excludeZeroWeightBonds);
+    iteratedEconCheck->setChecked(!m.settings.nonIteratedEcon);
+    chardiCheck->setChecked(m.settings.chardiMethod);
+    strictParametersCheck->setChecked(m.settings.strictBondValenceParameters);
+    bondAnglesCheck->setChecked(m.settings.sections.bondAngles);
+    opposingBondsCheck->setChecked(m.settings.sections.opposingBonds);
+    dihedralAnglesCheck->setChecked(m.settings.sections.dihedralAngles);
+    interligandDistancesCheck->setChecked(m.settings.sections.interligandDistances);
+    centralAtomDistancesCheck->setChecked(m.settings.sections.centralAtomDistances);
+    averages123_45Check->setChecked(m.settings.sections.averages123_45);
+    sixAndSevenOnlyCheck->setChecked(m.settings.sections.opposingBondsOnlySixAndSeven);
 
     // 4. Opposing bonds. The zone choice shows the model's also while it is
     // disabled, so OK keeps it.
     Select(zoneGroup_, IdOf(m.settings.zoneAxis));
-    ZoneuEdit->setText(Q(std::to_string(m.settings.customZoneAxis[0])));
-    ZonevEdit->setText(Q(std::to_string(m.settings.customZoneAxis[1])));
-    ZoneWEdit->setText(Q(std::to_string(m.settings.customZoneAxis[2])));
-    OB67CheckBox->setEnabled(m.settings.sections.opposingBonds);
-    ZoneRadioGroup->setEnabled(m.settings.sections.opposingBonds);
+    zoneUEdit->setText(Q(std::to_string(m.settings.customZoneAxis[0])));
+    zoneVEdit->setText(Q(std::to_string(m.settings.customZoneAxis[1])));
+    zoneWEdit->setText(Q(std::to_string(m.settings.customZoneAxis[2])));
+    sixAndSevenOnlyCheck->setEnabled(m.settings.sections.opposingBonds);
+    zoneChoiceBox->setEnabled(m.settings.sections.opposingBonds);
     SetZoneEditsEnabled(m.settings.sections.opposingBonds && m.settings.zoneAxis == ZoneAxisChoice::Custom);
 
     // 5. Opposing bonds the last geometry run could not process.
     if (!m.ErrOB.empty() && m.settings.sections.opposingBonds) {
-        UnprocMemo->setPlainText(QStringLiteral("Unprocessed opposing bonds:\n") + Q(m.ErrOB));
-        UnprocMemo->show();
+        unprocessedBondsView->setPlainText(QStringLiteral("Unprocessed opposing bonds:\n") + Q(m.ErrOB));
+        unprocessedBondsView->show();
     } else {
-        UnprocMemo->hide();
+        unprocessedBondsView->hide();
     }
 
     // 6. Thresholds. Excluding zero-weight ligands locks the choice; it still
@@ -392,9 +392,9 @@ void SettingsDialog::FormShow()
     if (m.settings.excludeZeroWeightBonds) {
         bondTypeTable->setEnabled(false);
         SetRadiusEditsEnabled(false);
-        GlobalOptionsRG->setEnabled(false);
+        thresholdChoiceBox->setEnabled(false);
     } else {
-        GlobalOptionsRG->setEnabled(true);
+        thresholdChoiceBox->setEnabled(true);
         switch (ThresholdOption()) {
             case CoordinationThreshold::BondTypeSpecific:
                 UseBondTypeThresholds();
@@ -411,8 +411,8 @@ void SettingsDialog::FormShow()
 
     // 7. End of the iteration.
     Select(endIterationGroup_, IdOf(m.settings.iterationStop));
-    HeteroThresholdEdit->setText(Q(FF("0.000", m.settings.maxDeltaDifference)));
-    MAPDImprovEdit->setText(Q(FF("0.0", m.settings.mapdImprovement)));
+    maxDeltaDifferenceEdit->setText(Q(FF("0.000", m.settings.maxDeltaDifference)));
+    mapdImprovementEdit->setText(Q(FF("0.0", m.settings.mapdImprovement)));
     EndIterationClick(EndIterationOption());
 }
 
@@ -478,7 +478,7 @@ void SettingsDialog::UseBondTypeThresholds()
 void SettingsDialog::UsePolyhedronThresholds()
 {
     // The editor searches the ligands up to this radius.
-    const SettingCheck maxR = CheckSetting(Setting::MaxCoordinationRadius, S(MaxGlobalEdit->text()));
+    const SettingCheck maxR = CheckSetting(Setting::MaxCoordinationRadius, S(maxRadiusEdit->text()));
     if (maxR.value) m_.settings.maxCoordinationRadius = static_cast<double>(*maxR.value);
     if (maxR.refusal) {
         ShowMessage(*maxR.refusal);
@@ -488,8 +488,8 @@ void SettingsDialog::UsePolyhedronThresholds()
     CoordinationEditorDialog editor(m_, msg_, this);
     if (dialogs_.ExecModal(editor) != CoordinationEditorOK) return;
     // The editor's thresholds stand for themselves: no further limits.
-    NearestCheckBox->setChecked(false);
-    ExcludeCheckBox->setChecked(false);
+    nearestLimitCheck->setChecked(false);
+    excludeZeroWeightCheck->setChecked(false);
     m_.settings.excludeZeroWeightBonds = false;
     bondTypeTable->setEnabled(false);
 }
@@ -497,12 +497,12 @@ void SettingsDialog::UsePolyhedronThresholds()
 void SettingsDialog::ExcludeClick(bool checked)
 {
     if (checked) {
-        GlobalOptionsRG->setEnabled(false);
+        thresholdChoiceBox->setEnabled(false);
         SetRadiusEditsEnabled(false);
         return;
     }
-    GlobalOptionsRG->setEnabled(true);
-    NearestCheckBox->setEnabled(true);
+    thresholdChoiceBox->setEnabled(true);
+    nearestLimitCheck->setEnabled(true);
     if (ThresholdOption() == CoordinationThreshold::GlobalRadius) {
         // Without hydrogen the edit opens again but keeps its grey caption.
         EnableGlobalRadii(true);
@@ -514,48 +514,48 @@ void SettingsDialog::ExcludeClick(bool checked)
 
 void SettingsDialog::EndIterationClick(IterationStop option)
 {
-    HeteroThresholdEdit->setEnabled(option == IterationStop::LargestChargeDifference);
-    MAPDImprovEdit->setEnabled(option == IterationStop::MapdImprovement);
+    maxDeltaDifferenceEdit->setEnabled(option == IterationStop::LargestChargeDifference);
+    mapdImprovementEdit->setEnabled(option == IterationStop::MapdImprovement);
 }
 
 void SettingsDialog::OpposingBondsClick(bool checked)
 {
-    OB67CheckBox->setEnabled(checked);
-    ZoneRadioGroup->setEnabled(checked);
+    sixAndSevenOnlyCheck->setEnabled(checked);
+    zoneChoiceBox->setEnabled(checked);
     SetZoneEditsEnabled(checked && zoneGroup_->checkedId() == IdOf(ZoneAxisChoice::Custom));
 }
 
 void SettingsDialog::ZoneClick(ZoneAxisChoice option)
 {
     if (option == ZoneAxisChoice::Custom) {
-        ZoneuEdit->setText(Q(std::to_string(m_.settings.customZoneAxis[0])));
-        ZonevEdit->setText(Q(std::to_string(m_.settings.customZoneAxis[1])));
-        ZoneWEdit->setText(Q(std::to_string(m_.settings.customZoneAxis[2])));
+        zoneUEdit->setText(Q(std::to_string(m_.settings.customZoneAxis[0])));
+        zoneVEdit->setText(Q(std::to_string(m_.settings.customZoneAxis[1])));
+        zoneWEdit->setText(Q(std::to_string(m_.settings.customZoneAxis[2])));
     }
     SetZoneEditsEnabled(option == ZoneAxisChoice::Custom);
 }
 
 void SettingsDialog::SetRadiusEditsEnabled(bool enabled)
 {
-    for (QWidget* w : std::initializer_list<QWidget*>{MaxGlobalLabel, MaxGlobalEdit, MaxGlobalUnit, HydrogenRadiusLabel,
-                                                      HydrogenRadiusEdit, HydrogenRadiusUnit})
+    for (QWidget* w : std::initializer_list<QWidget*>{maxRadiusLabel, maxRadiusEdit, maxRadiusUnit, hydrogenRadiusLabel,
+                                                      hydrogenRadiusEdit, hydrogenRadiusUnit})
         w->setEnabled(enabled);
 }
 
 void SettingsDialog::EnableGlobalRadii(bool hydrogenEdit)
 {
-    for (QWidget* w : std::initializer_list<QWidget*>{MaxGlobalLabel, MaxGlobalEdit, MaxGlobalUnit})
+    for (QWidget* w : std::initializer_list<QWidget*>{maxRadiusLabel, maxRadiusEdit, maxRadiusUnit})
         w->setEnabled(true);
-    HydrogenRadiusEdit->setEnabled(hydrogenEdit);
+    hydrogenRadiusEdit->setEnabled(hydrogenEdit);
     // The hydrogen caption is greyed for structures without hydrogen.
-    HydrogenRadiusLabel->setEnabled(m_.IsHydrogen);
-    HydrogenRadiusUnit->setEnabled(m_.IsHydrogen);
+    hydrogenRadiusLabel->setEnabled(m_.IsHydrogen);
+    hydrogenRadiusUnit->setEnabled(m_.IsHydrogen);
 }
 
 void SettingsDialog::SetZoneEditsEnabled(bool enabled)
 {
     for (QWidget* w :
-         std::initializer_list<QWidget*>{ZoneuLabel, ZonevLabel, ZonewLabel, ZoneuEdit, ZonevEdit, ZoneWEdit})
+         std::initializer_list<QWidget*>{zoneULabel, zoneVLabel, zoneWLabel, zoneUEdit, zoneVEdit, zoneWEdit})
         w->setEnabled(enabled);
 }
 
@@ -580,19 +580,19 @@ bool SettingsDialog::CheckAndTakeOver()
 {
     Model& m = m_;
     TypedSettings typed;
-    typed.maxCoordinationRadius = S(MaxGlobalEdit->text());
-    typed.hydrogenCoordinationRadius = S(HydrogenRadiusEdit->text());
+    typed.maxCoordinationRadius = S(maxRadiusEdit->text());
+    typed.hydrogenCoordinationRadius = S(hydrogenRadiusEdit->text());
     for (int i = 1; i <= m.BondTypesNr; ++i) {
         const QTableWidgetItem* type = bondTypeTable->item(i - 1, 0);
         typed.bondLengths.emplace_back(type ? S(type->text()) : std::string(), S(BondLengthCell(i)));
     }
-    typed.minDihedralAngle = S(MinDihEdit->text());
-    typed.maxSplitDistance = S(MaxSplitDistEdit->text());
+    typed.minDihedralAngle = S(minDihedralAngleEdit->text());
+    typed.maxSplitDistance = S(maxSplitDistanceEdit->text());
     // A limit is read only for the stop rule that uses it.
-    if (HeteroThresholdEdit->isEnabledTo(this)) typed.maxDeltaDifference = S(HeteroThresholdEdit->text());
-    if (MAPDImprovEdit->isEnabledTo(this)) typed.mapdImprovement = S(MAPDImprovEdit->text());
+    if (maxDeltaDifferenceEdit->isEnabledTo(this)) typed.maxDeltaDifference = S(maxDeltaDifferenceEdit->text());
+    if (mapdImprovementEdit->isEnabledTo(this)) typed.mapdImprovement = S(mapdImprovementEdit->text());
     const bool customZone = zoneGroup_->checkedId() == IdOf(ZoneAxisChoice::Custom);
-    if (customZone) typed.customZoneAxis = {S(ZoneuEdit->text()), S(ZonevEdit->text()), S(ZoneWEdit->text())};
+    if (customZone) typed.customZoneAxis = {S(zoneUEdit->text()), S(zoneVEdit->text()), S(zoneWEdit->text())};
 
     // The numbers read so far stay, also when one is refused.
     Settings& settings = m.settings;
@@ -608,15 +608,15 @@ bool SettingsDialog::CheckAndTakeOver()
         for (int i = 1; i <= m.BondTypesNr; ++i)
             m.MaxBondLengths[i][3] = FF("0.0000", xStrToFloat(S(BondLengthCell(i))));
     settings.iterationStop = EndIterationOption();
-    settings.limitToNearestCentralAtom = NearestCheckBox->isChecked();
-    settings.excludeZeroWeightBonds = ExcludeCheckBox->isChecked();
-    settings.nonIteratedEcon = !IteratedECONCheckBox->isChecked();
-    settings.chardiMethod = ChardiCheckBox->isChecked();
-    settings.strictBondValenceParameters = StrictBVCheckBox->isChecked();
-    settings.sections = {BondAnglesCB->isChecked(),           OpposingBondsCB->isChecked(),
-                         OB67CheckBox->isChecked(),           DihedralAnglesCB->isChecked(),
-                         InterligandDistancesCB->isChecked(), DistanceCentralAtomsCB->isChecked(),
-                         Averages32CB->isChecked()};
+    settings.limitToNearestCentralAtom = nearestLimitCheck->isChecked();
+    settings.excludeZeroWeightBonds = excludeZeroWeightCheck->isChecked();
+    settings.nonIteratedEcon = !iteratedEconCheck->isChecked();
+    settings.chardiMethod = chardiCheck->isChecked();
+    settings.strictBondValenceParameters = strictParametersCheck->isChecked();
+    settings.sections = {bondAnglesCheck->isChecked(),           opposingBondsCheck->isChecked(),
+                         sixAndSevenOnlyCheck->isChecked(),           dihedralAnglesCheck->isChecked(),
+                         interligandDistancesCheck->isChecked(), centralAtomDistancesCheck->isChecked(),
+                         averages123_45Check->isChecked()};
     settings.zoneAxis = customZone ? ZoneAxisChoice::Custom : ZoneAxisChoice::Automatic;
     return true;
 }

@@ -75,8 +75,8 @@ struct Editor {
     ~Editor() { dialog.hide(); }
 
     QTableWidget* Grid() { return Find<QTableWidget>(dialog, "ligandTable"); }
-    QLineEdit* CN() { return Find<QLineEdit>(dialog, "CNEdit"); }
-    QComboBox* Atoms() { return Find<QComboBox>(dialog, "CAComboBox"); }
+    QLineEdit* CN() { return Find<QLineEdit>(dialog, "coordinationNumberEdit"); }
+    QComboBox* Atoms() { return Find<QComboBox>(dialog, "centralAtomCombo"); }
     void Click(const char* button) { Find<QPushButton>(dialog, button)->click(); }
     void DoubleClick(int row) { emit Grid()->cellDoubleClicked(row - 1, 1); }
     void Type(const char* text)
@@ -120,7 +120,7 @@ void CoordinationEditorTest::showingLoadsTheRowsOfTheMainWindowsSide()
         QCOMPARE(e.dialog.windowTitle(), U("Set Coordination"));
         QCOMPARE(e.Atoms()->count(), 1);
         QCOMPARE(e.Atoms()->currentText(), U("Ti1"));
-        QCOMPARE(Find<QPushButton>(e.dialog, "XCentButton")->text(), U(">> Anion centered"));
+        QCOMPARE(Find<QPushButton>(e.dialog, "sideButton")->text(), U(">> Anion centered"));
         QCOMPARE(e.CN()->text(), U("14"));
 
         QTableWidget* grid = e.Grid();
@@ -148,7 +148,7 @@ void CoordinationEditorTest::showingLoadsTheRowsOfTheMainWindowsSide()
         e.dialog.show();
         QVERIFY(!e.dialog.ShCations());
         QCOMPARE(e.Atoms()->currentText(), U("O1"));
-        QCOMPARE(Find<QPushButton>(e.dialog, "XCentButton")->text(), U(">> Cation centered"));
+        QCOMPARE(Find<QPushButton>(e.dialog, "sideButton")->text(), U(">> Cation centered"));
         QCOMPARE(e.CN()->text(), U("7"));
         QCOMPARE(e.Grid()->rowCount(), 20);
     }
@@ -228,9 +228,9 @@ void CoordinationEditorTest::navigationSidesAndReset()
     // Beryl: cations Al1, Be1, Si1; anions O1, O2.
     Editor e(kavrin::test::TestData("beryl.cif"));
     e.dialog.show();
-    QPushButton* prev = Find<QPushButton>(e.dialog, "PrevButton");
-    QPushButton* next = Find<QPushButton>(e.dialog, "NextButton");
-    QPushButton* side = Find<QPushButton>(e.dialog, "XCentButton");
+    QPushButton* prev = Find<QPushButton>(e.dialog, "previousButton");
+    QPushButton* next = Find<QPushButton>(e.dialog, "nextButton");
+    QPushButton* side = Find<QPushButton>(e.dialog, "sideButton");
     auto at = [&](const char* label, bool prevOn, bool nextOn) {
         QCOMPARE(e.Atoms()->currentText(), U(label));
         QCOMPARE(prev->isEnabled(), prevOn);
@@ -239,11 +239,11 @@ void CoordinationEditorTest::navigationSidesAndReset()
     };
     at("Al1", false, true);
     e.DoubleClick(3);
-    e.Click("NextButton");
+    e.Click("nextButton");
     at("Be1", true, true);
-    e.Click("NextButton");
+    e.Click("nextButton");
     at("Si1", true, false);
-    e.Click("PrevButton");
+    e.Click("previousButton");
     at("Be1", true, true);
     e.Atoms()->setCurrentIndex(0);
     emit e.Atoms()->activated(0);
@@ -263,8 +263,8 @@ void CoordinationEditorTest::navigationSidesAndReset()
     QCOMPARE(GetCol(' ', e.dialog.Data().MCAns[1][0], 2), std::string("2"));
 
     // "Reset" discards the edits of both sides.
-    e.Click("NextButton");
-    e.Click("ResetButton");
+    e.Click("nextButton");
+    e.Click("resetButton");
     at("Al1", false, true);
     QCOMPARE(e.CN()->text(), U("12"));
     QCOMPARE(GetCol(' ', e.dialog.Data().MCAns[1][0], 2), std::string("12"));
@@ -277,7 +277,7 @@ void CoordinationEditorTest::okSetsThresholdsCancelLeavesThem()
     e.m.AA[1].Nearest = 8;
     e.dialog.show();
     e.DoubleClick(6);
-    e.Click("CancelButton1");
+    e.Click("cancelButton");
     QCOMPARE(e.dialog.result(), int(QDialog::Rejected));
     QCOMPARE(double(e.m.AC[1].Nearest), 9.0);
     QCOMPARE(e.m.settings.coordinationThreshold, CoordinationThreshold::GlobalRadius);
@@ -286,7 +286,7 @@ void CoordinationEditorTest::okSetsThresholdsCancelLeavesThem()
     e.dialog.show();
     QCOMPARE(e.CN()->text(), U("14"));  // a new showing starts afresh
     e.DoubleClick(6);
-    e.Click("OkButton1");
+    e.Click("okButton");
     QCOMPARE(e.dialog.result(), CoordinationEditorOK);
     QCOMPARE(e.m.settings.coordinationThreshold, CoordinationThreshold::PolyhedronSpecific);
     QVERIFY(e.m.AC[1].Nearest == xStrToFloat("1.97999499262423"));
@@ -316,25 +316,25 @@ void CoordinationEditorTest::thresholdsReachTheNextCalculation()
     window.SetDialogs(script);
     Model& m = window.Structure();
     QVERIFY(window.OpenStructure(QString::fromStdString(Example("rutile.cif"))));
-    Find<QPushButton>(window, "CalculateButton")->click();
+    Find<QPushButton>(window, "calculateButton")->click();
     QCOMPARE(m.AC[1].Coor, 14);
 
     // Ti1 made an octahedron and O1 a triangle, both dialogs closed with OK.
     script.steps[U("Calculation settings")] = [](QDialog& d) {
-        Find<QWidget>(d, "GlobalOptionsRG")->findChildren<QRadioButton*>()[2]->click();
-        Find<QPushButton>(d, "OKbutton")->click();
+        Find<QWidget>(d, "thresholdChoiceBox")->findChildren<QRadioButton*>()[2]->click();
+        Find<QPushButton>(d, "okButton")->click();
     };
     script.steps[U("Set Coordination")] = [](QDialog& d) {
         auto* grid = Find<QTableWidget>(d, "ligandTable");
         emit grid->cellDoubleClicked(5, 0);
-        Find<QPushButton>(d, "XCentButton")->click();
+        Find<QPushButton>(d, "sideButton")->click();
         emit grid->cellDoubleClicked(2, 0);
-        Find<QPushButton>(d, "OkButton1")->click();
+        Find<QPushButton>(d, "okButton")->click();
     };
-    Find<QPushButton>(window, "BondsButton")->click();
+    Find<QPushButton>(window, "settingsButton")->click();
     QCOMPARE(m.settings.coordinationThreshold, CoordinationThreshold::PolyhedronSpecific);
-    QVERIFY(Find<QPushButton>(window, "CalculateButton")->isEnabled());
-    Find<QPushButton>(window, "CalculateButton")->click();
+    QVERIFY(Find<QPushButton>(window, "calculateButton")->isEnabled());
+    Find<QPushButton>(window, "calculateButton")->click();
     QVERIFY2(script.messages.isEmpty(), qPrintable(script.messages.join(QLatin1Char('\n'))));
     QCOMPARE(m.AC[1].Coor, 6);
     QCOMPARE(m.AA[1].Coor, 3);

@@ -209,7 +209,7 @@ struct Session {
     }
     QPushButton* Button(const char* name) { return Find<QPushButton>(name); }
     QCheckBox* Check(const char* name) { return Find<QCheckBox>(name); }
-    QComboBox* Sections() { return Find<QComboBox>("SectionCombo"); }
+    QComboBox* Sections() { return Find<QComboBox>("sectionCombo"); }
     QPlainTextEdit* Pane() { return Find<QPlainTextEdit>("reportView"); }
     Model& M() { return window.Structure(); }
 
@@ -249,9 +249,9 @@ struct Session {
     {
         auto on = [](QWidget* w) { return w->isEnabled() ? QStringLiteral("on") : QStringLiteral("off"); };
         return QStringLiteral("calc:%1 settings:%2 save:%3 side:%4[%5] geom:%6[%7] sections:%8(%9,%10)")
-            .arg(on(Button("CalculateButton")), on(Button("BondsButton")), on(Button("SaveAsButton")),
-                 on(Button("ShowXCenteredButton")), Plain(Button("ShowXCenteredButton")->text()),
-                 on(Button("PolGeomButton")), Plain(Button("PolGeomButton")->text()), on(Sections()))
+            .arg(on(Button("calculateButton")), on(Button("settingsButton")), on(Button("saveAsButton")),
+                 on(Button("sideButton")), Plain(Button("sideButton")->text()),
+                 on(Button("geometryButton")), Plain(Button("geometryButton")->text()), on(Sections()))
             .arg(Sections()->count())
             .arg(Sections()->currentIndex());
     }
@@ -322,13 +322,13 @@ void MainWindowTest::startShowsCaptionsAndDisablesCommands()
     Session s;
     QCOMPARE(s.window.windowTitle(), QStringLiteral("Kavrin 1.8"));
     QCOMPARE(s.State(), Start);
-    QCOMPARE(s.Plain(s.Check("DetailedResults")->text()), QStringLiteral("Detailed results        "));
-    QVERIFY(!s.Check("DetailedResults")->isChecked());
-    QVERIFY(s.Check("OmitCheckBox")->isChecked());
-    QVERIFY(!s.Check("AutosaveCheck")->isChecked());
-    QCOMPARE(s.Plain(s.Button("OpenFileButton")->text()), QStringLiteral("Open..."));
-    QCOMPARE(s.Plain(s.Button("BondsButton")->text()), QStringLiteral("Calculation settings..."));
-    QCOMPARE(s.Plain(s.Button("SaveAsButton")->text()), QStringLiteral("Save as..."));
+    QCOMPARE(s.Plain(s.Check("detailedCheck")->text()), QStringLiteral("Detailed results        "));
+    QVERIFY(!s.Check("detailedCheck")->isChecked());
+    QVERIFY(s.Check("zeroWeightCheck")->isChecked());
+    QVERIFY(!s.Check("autosaveCheck")->isChecked());
+    QCOMPARE(s.Plain(s.Button("openButton")->text()), QStringLiteral("Open..."));
+    QCOMPARE(s.Plain(s.Button("settingsButton")->text()), QStringLiteral("Calculation settings..."));
+    QCOMPARE(s.Plain(s.Button("saveAsButton")->text()), QStringLiteral("Save as..."));
 
     // Reports and the table are read in a fixed-pitch font.
     QVERIFY(QFontInfo(s.Pane()->font()).fixedPitch());
@@ -359,11 +359,11 @@ void MainWindowTest::stateTableThroughASession()
 
     // "Open..." through the dialog path.
     s.dialogs.openAnswer = summary;
-    s.Click("OpenFileButton");
+    s.Click("openButton");
     QVERIFY2(s.dialogs.messages.isEmpty(), qPrintable(s.dialogs.messages.join('\n')));
     QCOMPARE(s.State(), QStringLiteral("calc:on settings:on save:off side:off[>> Anion-centered] "
                                        "geom:off[Coordination geometry] sections:off(0,-1)"));
-    QVERIFY(s.Button("CalculateButton")->hasFocus() || !s.window.isActiveWindow());
+    QVERIFY(s.Button("calculateButton")->hasFocus() || !s.window.isActiveWindow());
 
     struct Step {
         const char* action;
@@ -371,35 +371,35 @@ void MainWindowTest::stateTableThroughASession()
         const char* shown;
     };
     const Step steps[] = {
-        {"CalculateButton",
+        {"calculateButton",
          "calc:off settings:on save:on side:on[>> Anion-centered] geom:on[Coordination geometry] sections:off(0,-1)",
          "cation CD summary"},
-        {"DetailedResults",
+        {"detailedCheck",
          "calc:off settings:on save:on side:on[>> Anion-centered] geom:on[Coordination geometry] sections:on(6,0)", "cation CD detailed"},
-        {"PolGeomButton",
+        {"geometryButton",
          "calc:off settings:on save:on side:off[>> Anion-centered] geom:on[Charge distribution] sections:on(7,0)", "cation geometry detailed"},
-        {"DetailedResults",
+        {"detailedCheck",
          "calc:off settings:on save:on side:off[>> Anion-centered] geom:on[Charge distribution] sections:off(7,-1)", "cation geometry summary"},
-        {"BondsButton",
+        {"settingsButton",
          "calc:off settings:on save:on side:off[>> Anion-centered] geom:on[Charge distribution] sections:off(7,-1)", "cation geometry summary"},
-        {"PolGeomButton",
+        {"geometryButton",
          "calc:off settings:on save:on side:on[>> Anion-centered] geom:on[Coordination geometry] sections:off(7,-1)",
          "cation CD summary"},
-        {"ShowXCenteredButton",
+        {"sideButton",
          "calc:off settings:on save:on side:on[>> Cation-centered] geom:on[Coordination geometry] sections:off(7,-1)",
          "anion CD summary"},
-        {"DetailedResults",
+        {"detailedCheck",
          "calc:off settings:on save:on side:on[>> Cation-centered] geom:on[Coordination geometry] sections:on(6,0)", "anion CD detailed"},
-        {"PolGeomButton",
+        {"geometryButton",
          "calc:off settings:on save:on side:off[>> Cation-centered] geom:on[Charge distribution] sections:on(5,0)", "anion geometry detailed"},
-        {"ShowXCenteredButton",  // disabled in the geometry view: nothing happens
+        {"sideButton",  // disabled in the geometry view: nothing happens
          "calc:off settings:on save:on side:off[>> Cation-centered] geom:on[Charge distribution] sections:on(5,0)", "anion geometry detailed"},
-        {"AutosaveCheck",
+        {"autosaveCheck",
          "calc:on settings:on save:off side:off[>> Cation-centered] geom:on[Charge distribution] sections:on(5,0)", "anion geometry detailed"},
     };
     for (const Step& step : steps) {
-        if (QLatin1String(step.action) == QLatin1String("DetailedResults") ||
-            QLatin1String(step.action) == QLatin1String("AutosaveCheck"))
+        if (QLatin1String(step.action) == QLatin1String("detailedCheck") ||
+            QLatin1String(step.action) == QLatin1String("autosaveCheck"))
             s.Toggle(step.action);
         else
             s.Click(step.action);
@@ -442,11 +442,11 @@ void MainWindowTest::openShowsTheFormattedTable()
     QCOMPARE(rowText(5), QString::fromLatin1(rows[3]));
     QCOMPARE(grid->rowCount(), 6);  // the table's own rows, no empty ones
 
-    QCOMPARE(s.Find<QLabel>("SpaceGroupPanel")->text(), QStringLiteral("P 42/m n m"));
+    QCOMPARE(s.Find<QLabel>("spaceGroupPanel")->text(), QStringLiteral("P 42/m n m"));
     QCOMPARE(s.Find<QLabel>("aPanel")->text(), QStringLiteral("4.5937"));
     QCOMPARE(s.Find<QLabel>("cPanel")->text(), QStringLiteral("2.9587"));
     QCOMPARE(s.Find<QLabel>("gammaPanel")->text(), QStringLiteral("90.0"));
-    QCOMPARE(s.Find<QLabel>("FileNamePanel")->text(),
+    QCOMPARE(s.Find<QLabel>("fileNamePanel")->text(),
              QStringLiteral(" ") + QFileInfo(Example("rutile.cif")).absoluteFilePath() + QStringLiteral(" "));
 
     // A table of more than 100 rows gets exactly its own rows.
@@ -493,11 +493,11 @@ void MainWindowTest::paneEqualsCliReport()
 
     Session s;
     QVERIFY(s.Open(file));
-    if (detailed) s.Toggle("DetailedResults");
-    if (!zeroWeight) s.Toggle("OmitCheckBox");
-    s.Click("CalculateButton");
-    if (anions) s.Click("ShowXCenteredButton");
-    if (geometry) s.Click("PolGeomButton");
+    if (detailed) s.Toggle("detailedCheck");
+    if (!zeroWeight) s.Toggle("zeroWeightCheck");
+    s.Click("calculateButton");
+    if (anions) s.Click("sideButton");
+    if (geometry) s.Click("geometryButton");
     // Pairs without an entry in the shipped table (gypsum's H-O) are named
     // once for the structure, however often it is calculated.
     const QStringList estimated = s.dialogs.messages.filter(QStringLiteral("Bond-valence parameters estimated for: "));
@@ -519,20 +519,20 @@ void MainWindowTest::detailedAndZeroWeightRebuildWithoutRecalculating()
 {
     Session s;
     QVERIFY(s.Open(Example("rutile.cif")));
-    s.Click("CalculateButton");
+    s.Click("calculateButton");
     QCOMPARE(s.Shown(), QStringLiteral("cation CD summary"));
-    QVERIFY(!s.Check("OmitCheckBox")->isEnabled());
+    QVERIFY(!s.Check("zeroWeightCheck")->isEnabled());
 
     // A new calculation would measure its own time: the footer shows that
     // the reports below are rebuilt from the calculation already made.
     s.M().timeelapsed1 = 123.456;
-    s.Toggle("DetailedResults");
+    s.Toggle("detailedCheck");
     QCOMPARE(s.Shown(), QStringLiteral("cation CD detailed"));
-    QVERIFY(s.Check("OmitCheckBox")->isEnabled());
+    QVERIFY(s.Check("zeroWeightCheck")->isEnabled());
     const std::string withZero = s.PaneText();
     QVERIFY(withZero.find("  Elapsed time: 123.456 seconds") != std::string::npos);
 
-    s.Toggle("OmitCheckBox");
+    s.Toggle("zeroWeightCheck");
     const std::string withoutZero = s.PaneText();
     QVERIFY(withoutZero != withZero);
     QVERIFY(withoutZero.find("  Elapsed time: 123.456 seconds") != std::string::npos);
@@ -541,21 +541,21 @@ void MainWindowTest::detailedAndZeroWeightRebuildWithoutRecalculating()
     for (const std::string& line : BuildReport(s.M(), ResultKind(true, false, true), true, none)) built += line + '\n';
     QCOMPARE(withoutZero, built);
 
-    s.Toggle("OmitCheckBox");
+    s.Toggle("zeroWeightCheck");
     QCOMPARE(s.PaneText(), withZero);
 
-    s.Toggle("DetailedResults");
+    s.Toggle("detailedCheck");
     QCOMPARE(s.Shown(), QStringLiteral("cation CD summary"));
-    QVERIFY(!s.Check("OmitCheckBox")->isEnabled());
+    QVERIFY(!s.Check("zeroWeightCheck")->isEnabled());
     QVERIFY(!s.Sections()->isEnabled());
     QCOMPARE(s.Sections()->currentIndex(), -1);
 
     // With zero-weight ligands excluded from the polyhedra the box is
     // unchecked and disabled; the report shown is the one just built.
     s.M().settings.excludeZeroWeightBonds = true;
-    s.Toggle("DetailedResults");
-    QVERIFY(!s.Check("OmitCheckBox")->isChecked());
-    QVERIFY(!s.Check("OmitCheckBox")->isEnabled());
+    s.Toggle("detailedCheck");
+    QVERIFY(!s.Check("zeroWeightCheck")->isChecked());
+    QVERIFY(!s.Check("zeroWeightCheck")->isEnabled());
     built.clear();
     for (const std::string& line : BuildReport(s.M(), ResultKind(true, false, true), false, none)) built += line + '\n';
     QCOMPARE(s.PaneText(), built);
@@ -590,9 +590,9 @@ void MainWindowTest::goToSectionSelectsTheTitleAndScrollsItToTheTop()
     s.window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&s.window));
     QVERIFY(s.Open(Example("corundum.cif")));
-    s.Toggle("DetailedResults");
-    s.Click("CalculateButton");
-    if (geometry) s.Click("PolGeomButton");
+    s.Toggle("detailedCheck");
+    s.Click("calculateButton");
+    if (geometry) s.Click("geometryButton");
     QVERIFY(item < s.Sections()->count());
     QVERIFY(s.window.LinesVisible() > 10);
 
@@ -623,21 +623,21 @@ void MainWindowTest::autosaveWritesEveryShownReport()
 
     Session s;
     QVERIFY(s.Open(QString::fromStdString((folder / "rutile.cif").string())));
-    s.Toggle("AutosaveCheck");
+    s.Toggle("autosaveCheck");
 
     struct Step {
         const char* action;
         const char* file;
     };
     const Step steps[] = {
-        {"CalculateButton", "rutile-CC-S.out"}, {"DetailedResults", "rutile-CC-D.out"},
-        {"PolGeomButton", "rutile-CC-D.pol"},   {"DetailedResults", "rutile-CC-S.pol"},
-        {"PolGeomButton", "rutile-CC-S.out"},   {"ShowXCenteredButton", "rutile-AC-S.out"},
-        {"DetailedResults", "rutile-AC-D.out"}, {"PolGeomButton", "rutile-AC-D.pol"},
-        {"DetailedResults", "rutile-AC-S.pol"},
+        {"calculateButton", "rutile-CC-S.out"}, {"detailedCheck", "rutile-CC-D.out"},
+        {"geometryButton", "rutile-CC-D.pol"},   {"detailedCheck", "rutile-CC-S.pol"},
+        {"geometryButton", "rutile-CC-S.out"},   {"sideButton", "rutile-AC-S.out"},
+        {"detailedCheck", "rutile-AC-D.out"}, {"geometryButton", "rutile-AC-D.pol"},
+        {"detailedCheck", "rutile-AC-S.pol"},
     };
     for (const Step& step : steps) {
-        if (QLatin1String(step.action) == QLatin1String("DetailedResults"))
+        if (QLatin1String(step.action) == QLatin1String("detailedCheck"))
             s.Toggle(step.action);
         else
             s.Click(step.action);
@@ -645,7 +645,7 @@ void MainWindowTest::autosaveWritesEveryShownReport()
         const std::string bytes = Slurp(folder / step.file);
         QCOMPARE(bytes.substr(0, 3), std::string("\xEF\xBB\xBF"));
         QCOMPARE(bytes, FileBytes(s.window.PaneLines()));
-        QVERIFY(!s.Button("SaveAsButton")->isEnabled());
+        QVERIFY(!s.Button("saveAsButton")->isEnabled());
     }
     std::vector<std::string> written;
     for (const auto& entry : fs::directory_iterator(folder)) written.push_back(entry.path().filename().string());
@@ -703,14 +703,14 @@ void MainWindowTest::saveAsOffersTheKindsFiltersAndWritesTheChosenEntry()
     const bool anions = kind.startsWith("anion");
     const bool geometry = kind.contains("geometry");
     const bool summary = kind.endsWith("summary");
-    if (!summary) s.Toggle("DetailedResults");
-    s.Click("CalculateButton");
-    if (anions) s.Click("ShowXCenteredButton");
-    if (geometry) s.Click("PolGeomButton");
+    if (!summary) s.Toggle("detailedCheck");
+    s.Click("calculateButton");
+    if (anions) s.Click("sideButton");
+    if (geometry) s.Click("geometryButton");
     QCOMPARE(s.Shown(), kind);
 
     s.dialogs.saveAnswer = {QString::fromStdString(target), entry};
-    s.Click("SaveAsButton");
+    s.Click("saveAsButton");
     QLocale::setDefault(QLocale::c());
     QCOMPARE(s.dialogs.saveDefaultName, defaultName);
     QCOMPARE(s.dialogs.saveFilters, filters);
@@ -746,12 +746,12 @@ void MainWindowTest::estimatedParametersAreNamedOncePerStructure()
 
     Session s;
     QVERIFY(s.Open(file));
-    s.Click("CalculateButton");
-    s.Click("ShowXCenteredButton");
+    s.Click("calculateButton");
+    s.Click("sideButton");
     QCOMPARE(s.dialogs.messages.first(), named);
     QCOMPARE(s.dialogs.messages.count(named), 1);  // the anion side adds second-sphere warnings of its own
     QVERIFY(s.Open(file));
-    s.Click("CalculateButton");
+    s.Click("calculateButton");
     QCOMPARE(s.dialogs.messages.count(named), 2);
     QCOMPARE(s.dialogs.messages.last(), named);
 }
@@ -765,10 +765,10 @@ void MainWindowTest::faceLimitKeepsTheChargeDistributionView()
 
     Session s;
     QVERIFY(s.Open(file));
-    s.Click("CalculateButton");
+    s.Click("calculateButton");
     const std::string report = s.PaneText();
     const QString state = s.State();
-    s.Click("PolGeomButton");
+    s.Click("geometryButton");
     QCOMPARE(
         s.dialogs.messages,
         (QStringList{"Bond-valence parameters estimated for: Th4+ O2- (Brese & O'Keeffe 1991)",
@@ -779,7 +779,7 @@ void MainWindowTest::faceLimitKeepsTheChargeDistributionView()
     QCOMPARE(s.Shown(), QStringLiteral("cation CD summary"));
 
     // The side button works again.
-    s.Click("ShowXCenteredButton");
+    s.Click("sideButton");
     QCOMPARE(s.Shown(), QStringLiteral("anion CD summary"));
 }
 
@@ -804,19 +804,19 @@ void MainWindowTest::messagesEndCommandsAndLeaveTheWindowUsable()
     // A save that cannot be written is reported; the report stays.
     s.dialogs.messages.clear();
     QVERIFY(s.Open(Example("rutile.cif")));
-    s.Click("CalculateButton");
+    s.Click("calculateButton");
     const std::string report = s.PaneText();
     const QString nowhere = dir.filePath(QStringLiteral("no/such/folder/x.out"));
     s.dialogs.saveAnswer = {nowhere, 1};
-    s.Click("SaveAsButton");
+    s.Click("saveAsButton");
     QCOMPARE(s.dialogs.messages, QStringList{QStringLiteral("Cannot write the file ") + nowhere + QStringLiteral(".")});
     QCOMPARE(s.PaneText(), report);
 
     // So is an autosave into a folder that has gone: the report is shown.
     s.dialogs.messages.clear();
     s.M().OutPath = dir.filePath(QStringLiteral("gone/")).toStdString();
-    s.Toggle("AutosaveCheck");
-    s.Toggle("DetailedResults");
+    s.Toggle("autosaveCheck");
+    s.Toggle("detailedCheck");
     QCOMPARE(s.dialogs.messages.size(), 1);
     QVERIFY(s.dialogs.messages[0].startsWith(QStringLiteral("Cannot write the file ")));
     QCOMPARE(s.Shown(), QStringLiteral("cation CD detailed"));
@@ -866,7 +866,7 @@ void MainWindowTest::oxidationNumbersAssignedAndTypedOver()
     QVERIFY(s.Open(salt));
     QCOMPARE(s.dialogs.messages, QStringList{"Oxidation numbers assigned from bond valences: Na1 1, Cl1 -1"});
     // The report keeps what was assigned.
-    s.Click("CalculateButton");
+    s.Click("calculateButton");
     QVERIFY(s.PaneText().find("\n  Oxidation numbers assigned from bond valences: Na1 1, Cl1 -1\n") !=
             std::string::npos);
     auto* grid = s.Find<QTableWidget>("siteTable");
@@ -900,7 +900,7 @@ void MainWindowTest::oxidationNumbersAssignedAndTypedOver()
     QCOMPARE(s.dialogs.messages, QStringList{});
     QCOMPARE(s.M().SG1.Cell(9, 1), std::string("Na 1.5 1.000"));
     QCOMPARE(grid->item(0, 3)->text().trimmed(), QStringLiteral("1.500"));
-    s.Click("CalculateButton");
+    s.Click("calculateButton");
     QVERIFY(s.M().Calculated);
     QCOMPARE(s.dialogs.messages, QStringList{"Bond-valence parameters estimated for: Na1.5+ Cl1- (from the Na1+ entry)"});
     QVERIFY(s.PaneText().find("\n  Bond-valence parameters estimated for: Na1.5+ Cl1- (from the Na1+ entry)\n") !=
@@ -924,8 +924,8 @@ void MainWindowTest::oxidationNumbersTypedWhereNoneCanBeAssigned()
     QCOMPARE(s.dialogs.messages,
              QStringList{"No oxidation numbers in the file, and none could be assigned from bond valences. Type them "
                          "into the Oxidation nr. column of the atom table."});
-    QVERIFY(!s.Button("CalculateButton")->isEnabled());
-    QVERIFY(!s.Button("BondsButton")->isEnabled());
+    QVERIFY(!s.Button("calculateButton")->isEnabled());
+    QVERIFY(!s.Button("settingsButton")->isEnabled());
     auto* grid = s.Find<QTableWidget>("siteTable");
     // No number yet: the cell is empty, not a charge of 0, and the status
     // bar says which sites lack one.
@@ -937,15 +937,15 @@ void MainWindowTest::oxidationNumbersTypedWhereNoneCanBeAssigned()
     QCOMPARE(s.dialogs.messages,
              QStringList{"No oxidation number could be assigned from bond valences to Au1. Type them into the "
                          "Oxidation nr. column of the atom table."});
-    QVERIFY(!s.Button("CalculateButton")->isEnabled());
+    QVERIFY(!s.Button("calculateButton")->isEnabled());
     QCOMPARE(grid->item(0, 3)->text().trimmed(), QStringLiteral("1.000"));
     QCOMPARE(grid->item(1, 3)->text(), QString());
     QVERIFY(s.window.statusBar()->currentMessage().contains(QStringLiteral("for Au1:")));
     s.dialogs.messages.clear();
     s.Type(1, QStringLiteral("-1"));
     QCOMPARE(s.dialogs.messages, QStringList{});
-    QVERIFY(s.Button("CalculateButton")->isEnabled());
-    QVERIFY(s.Button("BondsButton")->isEnabled());
+    QVERIFY(s.Button("calculateButton")->isEnabled());
+    QVERIFY(s.Button("settingsButton")->isEnabled());
     QCOMPARE(s.window.statusBar()->currentMessage(), QString());
 }
 
@@ -955,15 +955,15 @@ void MainWindowTest::settingsAboutAndQuit()
     s.window.show();
     QVERIFY(s.Open(Example("rutile.cif")));
     const QString state = s.State();
-    s.Click("BondsButton");
-    s.Click("AboutButton");
+    s.Click("settingsButton");
+    s.Click("aboutButton");
     QCOMPARE(s.dialogs.modal.size(), 2);
     QVERIFY(s.dialogs.modal[0].startsWith(QStringLiteral("Calculation settings: ")));
     QCOMPARE(s.dialogs.modal[1], QStringLiteral("About: Program for calculating|charge distributions and bond valence "
                                                 "sums|in crystal structures|version 1.8|July 2022"));
     QCOMPARE(s.State(), state);
 
-    s.Click("QuitButton");
+    s.Click("quitButton");
     QVERIFY(!s.window.isVisible());
 }
 
@@ -972,36 +972,36 @@ void MainWindowTest::sequencesTheStateTableAllowsNeverCrash()
     // "Autosave results" enables Calculate before any file is read.
     {
         Session s;
-        s.Toggle("AutosaveCheck");
-        s.Toggle("AutosaveCheck");
-        QVERIFY(s.Button("CalculateButton")->isEnabled());
-        s.Click("CalculateButton");
+        s.Toggle("autosaveCheck");
+        s.Toggle("autosaveCheck");
+        QVERIFY(s.Button("calculateButton")->isEnabled());
+        s.Click("calculateButton");
         // Without a cell the report's header is refused: no report is shown,
         // and nothing that acts on the shown report finds one.
         QCOMPARE(s.Shown(), QStringLiteral("none"));
         QVERIFY(!s.dialogs.messages.isEmpty());
-        s.Toggle("OmitCheckBox");
+        s.Toggle("zeroWeightCheck");
     }
     // A new file needs its own calculation before its geometry; a cancelled
     // file dialog leaves the results as they were.
     {
         Session s;
         QVERIFY(s.Open(Example("rutile.cif")));
-        s.Click("CalculateButton");
-        QVERIFY(s.Button("PolGeomButton")->isEnabled());
+        s.Click("calculateButton");
+        QVERIFY(s.Button("geometryButton")->isEnabled());
         QVERIFY(s.Open(Example("quartz.cif")));
-        QVERIFY(!s.Button("PolGeomButton")->isEnabled());
-        s.Click("CalculateButton");
-        s.Click("PolGeomButton");
-        s.Click("PolGeomButton");
+        QVERIFY(!s.Button("geometryButton")->isEnabled());
+        s.Click("calculateButton");
+        s.Click("geometryButton");
+        s.Click("geometryButton");
         const QString shown = s.Pane()->toPlainText();
         s.dialogs.openAnswer.clear();
-        s.Click("OpenFileButton");
-        s.Toggle("DetailedResults");
-        s.Toggle("DetailedResults");
+        s.Click("openButton");
+        s.Toggle("detailedCheck");
+        s.Toggle("detailedCheck");
         QCOMPARE(s.Pane()->toPlainText(), shown);
-        QVERIFY(s.Button("PolGeomButton")->isEnabled());
-        s.Click("PolGeomButton");
+        QVERIFY(s.Button("geometryButton")->isEnabled());
+        s.Click("geometryButton");
         QCOMPARE(s.Shown(), QStringLiteral("cation geometry summary"));
     }
     // A file that fails half-way after a calculation.
@@ -1014,12 +1014,12 @@ void MainWindowTest::sequencesTheStateTableAllowsNeverCrash()
                                             "_atom_site_fract_z\n_atom_site_occupancy\nXx1 Xx2+ 0.1 0.2 0.3 1.0\n";
         Session s;
         QVERIFY(s.Open(Example("corundum.cif")));
-        s.Click("CalculateButton");
+        s.Click("calculateButton");
         QVERIFY(!s.Open(bad));
         QCOMPARE(s.dialogs.messages, QStringList{"Xx is not a valid chemical symbol."});
-        s.Toggle("DetailedResults");
-        s.Click("CalculateButton");
-        s.Click("PolGeomButton");
+        s.Toggle("detailedCheck");
+        s.Click("calculateButton");
+        s.Click("geometryButton");
     }
 }
 
@@ -1043,7 +1043,7 @@ void MainWindowTest::failedEditsKeepTheStructureAndEditsUndo()
 {
     Session s;
     QVERIFY(s.Open(Example("rutile.cif")));
-    s.Click("CalculateButton");
+    s.Click("calculateButton");
     const QString report = s.Pane()->toPlainText();
     auto* grid = s.Find<QTableWidget>("siteTable");
     auto titanium = [grid] { return grid->item(0, 3)->text().trimmed(); };
@@ -1092,8 +1092,8 @@ void MainWindowTest::failedEditsKeepTheStructureAndEditsUndo()
     QVERIFY(!undo->isEnabled());
     redo->trigger();
     QCOMPARE(titanium(), QStringLiteral("3.000"));
-    QVERIFY(s.Button("CalculateButton")->isEnabled());
-    s.Click("CalculateButton");
+    QVERIFY(s.Button("calculateButton")->isEnabled());
+    s.Click("calculateButton");
     QVERIFY(s.M().Calculated);
 
     // A new structure starts a new history.
@@ -1185,16 +1185,16 @@ void MainWindowTest::menusOfferTheCommandsWithTheirKeys()
         QKeySequence key;
         const char* button;  // the button it stands for, if any
     } entries[] = {
-        {"File", "Open...", QKeySequence::Open, "OpenFileButton"},
-        {"File", "Save report...", QKeySequence::Save, "SaveAsButton"},
-        {"File", "Quit", QKeySequence::Quit, "QuitButton"},
-        {"Calculate", "Calculate", QKeySequence(Qt::Key_F5), "CalculateButton"},
-        {"Calculate", "Coordination geometry", QKeySequence(), "PolGeomButton"},
-        {"Calculate", "Anion-centred polyhedra", QKeySequence(), "ShowXCenteredButton"},
-        {"Calculate", "Settings...", QKeySequence(), "BondsButton"},
+        {"File", "Open...", QKeySequence::Open, "openButton"},
+        {"File", "Save report...", QKeySequence::Save, "saveAsButton"},
+        {"File", "Quit", QKeySequence::Quit, "quitButton"},
+        {"Calculate", "Calculate", QKeySequence(Qt::Key_F5), "calculateButton"},
+        {"Calculate", "Coordination geometry", QKeySequence(), "geometryButton"},
+        {"Calculate", "Anion-centred polyhedra", QKeySequence(), "sideButton"},
+        {"Calculate", "Settings...", QKeySequence(), "settingsButton"},
         {"View", "Zoom in", QKeySequence::ZoomIn, nullptr},
         {"Help", "Kavrin Manual", QKeySequence::HelpContents, nullptr},
-        {"Help", "About Kavrin", QKeySequence(), "AboutButton"},
+        {"Help", "About Kavrin", QKeySequence(), "aboutButton"},
     };
     for (const auto& e : entries) {
         QAction* a = action(e.menu, e.text);
@@ -1268,19 +1268,19 @@ void MainWindowTest::messagesCarryTheirIcon()
 void MainWindowTest::reportsAreOutOfDateAfterASettingsChange()
 {
     Session s;
-    auto* note = s.Find<QLabel>("OutOfDateNote");
+    auto* note = s.Find<QLabel>("outOfDateNote");
     QVERIFY(s.Open(Example("rutile.cif")));
     s.dialogs.modalAnswer = BondsDialogOK;
-    s.Click("BondsButton");  // before any calculation nothing is out of date
+    s.Click("settingsButton");  // before any calculation nothing is out of date
     QVERIFY(note->isHidden());
-    s.Click("CalculateButton");
-    s.Click("BondsButton");
+    s.Click("calculateButton");
+    s.Click("settingsButton");
     QVERIFY(!note->isHidden());
-    QVERIFY(s.Button("CalculateButton")->isEnabled());
-    s.Click("CalculateButton");
+    QVERIFY(s.Button("calculateButton")->isEnabled());
+    s.Click("calculateButton");
     QVERIFY(note->isHidden());
     s.dialogs.modalAnswer = QDialog::Rejected;
-    s.Click("BondsButton");  // cancelled: still up to date
+    s.Click("settingsButton");  // cancelled: still up to date
     QVERIFY(note->isHidden());
 }
 
@@ -1379,7 +1379,7 @@ void MainWindowTest::fitsSmallScreensAndKeepsTheSession()
     {
         Session s;
         QVERIFY(s.Open(Example("rutile.cif")));
-        s.Click("CalculateButton");
+        s.Click("calculateButton");
         const QSize smallest = s.window.minimumSizeHint();
         QVERIFY2(smallest.width() <= 1024 && smallest.height() <= 700,
                  qPrintable(QStringLiteral("%1x%2").arg(smallest.width()).arg(smallest.height())));
@@ -1432,8 +1432,8 @@ void MainWindowTest::exportedPicturesAreThoseOfTheCommandLine()
         auto* exportPictures = s.window.findChild<QAction*>(QStringLiteral("ExportPicturesAction"));
         QVERIFY(s.Open(Example("rutile.cif")));
         QVERIFY(!exportPictures->isEnabled());
-        s.Click("CalculateButton");
-        s.Click("PolGeomButton");  // the faces of the geometry run, as kavrin-cli draws them
+        s.Click("calculateButton");
+        s.Click("geometryButton");  // the faces of the geometry run, as kavrin-cli draws them
         s.window.Pictures().SetLigandSet(all ? LigandSet::AllInsideRadius : LigandSet::Bonded);
         s.dialogs.folderAnswer = desktop;
         QVERIFY(exportPictures->isEnabled());

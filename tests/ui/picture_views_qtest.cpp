@@ -86,7 +86,7 @@ struct Session {
         const QString path = QString::fromUtf8(example);
         QVERIFY(window.OpenStructure(path.startsWith(QLatin1Char('/')) ? path : Example(example)));
         window.Structure().settings.maxCoordinationRadius = maxR;
-        Find<QPushButton>("CalculateButton")->click();
+        Find<QPushButton>("calculateButton")->click();
         QVERIFY(window.Structure().Calculated);
     }
 };
@@ -169,7 +169,7 @@ void PictureViewsTest::viewsFollowTheAtomChosen()
         table->setCurrentCell(row, 2);
     } else {
         // A bond line of the anion's block in the detailed report.
-        s.Find<QCheckBox>("DetailedResults")->click();
+        s.Find<QCheckBox>("detailedCheck")->click();
         auto* pane = s.Find<QPlainTextEdit>("reportView");
         int found = -1;
         for (QTextBlock b = pane->document()->begin(); b.isValid() && found < 0; b = b.next())
@@ -196,7 +196,7 @@ void PictureViewsTest::viewsFollowTheSideAndTheGeometryRun()
     QVERIFY(s.Structure().ElementBox(QStringLiteral("Ti")));
     QVERIFY(!s.Structure().ElementBox(QStringLiteral("O")));
 
-    s.Find<QPushButton>("ShowXCenteredButton")->click();
+    s.Find<QPushButton>("sideButton")->click();
     QVERIFY(!s.window.Structure().ShowCations);
     QCOMPARE(s.Polyhedron().ShownAtom(), QStringLiteral("O1"));
     QVERIFY(s.Structure().ElementBox(QStringLiteral("O")));
@@ -204,9 +204,9 @@ void PictureViewsTest::viewsFollowTheSideAndTheGeometryRun()
     // Three Ti around each O in a plane: no faces anywhere.
     QCOMPARE(Count(s.Structure().View().Items(QSize(400, 400)), PictureItem::Kind::Face), 0);
 
-    s.Find<QPushButton>("ShowXCenteredButton")->click();
+    s.Find<QPushButton>("sideButton")->click();
     QCOMPARE(s.Polyhedron().ShownAtom(), QStringLiteral("Ti1"));
-    s.Find<QPushButton>("PolGeomButton")->click();
+    s.Find<QPushButton>("geometryButton")->click();
     QVERIFY(s.window.Structure().ShowingPolGeom);
     const QString caption = s.Caption();
     QVERIFY2(!caption.contains(QStringLiteral("(hull)")), qPrintable(caption));
@@ -414,7 +414,7 @@ void PictureViewsTest::savesPngAtTheChosenSizeAndSvg()
 {
     Session s;
     s.OpenAndCalculate("rutile.cif");
-    s.Find<QPushButton>("PolGeomButton")->click();
+    s.Find<QPushButton>("geometryButton")->click();
     QTemporaryDir dir;
     PolyhedronView& view = s.Polyhedron();
     view.View().resize(400, 250);

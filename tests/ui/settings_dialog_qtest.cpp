@@ -115,12 +115,12 @@ struct Shown {
     QLineEdit* Edit(const char* name) { return Find<QLineEdit>(dialog, name); }
     QCheckBox* Check(const char* name) { return Find<QCheckBox>(dialog, name); }
     QTableWidget* Grid() { return Find<QTableWidget>(dialog, "bondTypeTable"); }
-    QRadioButton* Threshold(int k) { return Item(dialog, "GlobalOptionsRG", k); }
-    QRadioButton* EndIteration(int k) { return Item(dialog, "EndIterationRG", k); }
-    QRadioButton* Zone(int k) { return Item(dialog, "ZoneRadioGroup", k); }
+    QRadioButton* Threshold(int k) { return Item(dialog, "thresholdChoiceBox", k); }
+    QRadioButton* EndIteration(int k) { return Item(dialog, "iterationLimitChoices", k); }
+    QRadioButton* Zone(int k) { return Item(dialog, "zoneChoiceBox", k); }
     void Set(const char* edit, const char* text) { Edit(edit)->setText(U(text)); }
-    void Ok() { Find<QPushButton>(dialog, "OKbutton")->click(); }
-    void Cancel() { Find<QPushButton>(dialog, "CancelButton")->click(); }
+    void Ok() { Find<QPushButton>(dialog, "okButton")->click(); }
+    void Cancel() { Find<QPushButton>(dialog, "cancelButton")->click(); }
     bool Accepted() { return !dialog.isVisible() && dialog.result() == BondsDialogOK; }
 };
 
@@ -163,19 +163,19 @@ void SettingsDialogTest::showingTakesTheModelsSettings()
     const struct {
         const char* edit;
         const char* text;
-    } edits[] = {{"MaxGlobalEdit", "3.3"},
-                 {"HydrogenRadiusEdit", "1.0"},
-                 {"MinDihEdit", "165.6"},
-                 {"MaxSplitDistEdit", "0.8"},
-                 {"HeteroThresholdEdit", "0.013"},
-                 {"MAPDImprovEdit", "2.3"},
-                 {"ZoneuEdit", "1"},
-                 {"ZonevEdit", "-1"},
-                 {"ZoneWEdit", "2"}};
+    } edits[] = {{"maxRadiusEdit", "3.3"},
+                 {"hydrogenRadiusEdit", "1.0"},
+                 {"minDihedralAngleEdit", "165.6"},
+                 {"maxSplitDistanceEdit", "0.8"},
+                 {"maxDeltaDifferenceEdit", "0.013"},
+                 {"mapdImprovementEdit", "2.3"},
+                 {"zoneUEdit", "1"},
+                 {"zoneVEdit", "-1"},
+                 {"zoneWEdit", "2"}};
     for (const auto& e : edits) QCOMPARE(d.Edit(e.edit)->text(), U(e.text));
-    QVERIFY(!d.Check("IteratedECONCheckBox")->isChecked());
-    QVERIFY(d.Check("ChardiCheckBox")->isChecked());
-    QVERIFY(!d.Check("ExcludeCheckBox")->isChecked());
+    QVERIFY(!d.Check("iteratedEconCheck")->isChecked());
+    QVERIFY(d.Check("chardiCheck")->isChecked());
+    QVERIFY(!d.Check("excludeZeroWeightCheck")->isChecked());
 
     // The bond-type table: symbols without parentheses, four decimals.
     QCOMPARE(d.Grid()->rowCount(), 1);
@@ -187,17 +187,17 @@ void SettingsDialogTest::showingTakesTheModelsSettings()
     // are locked; one iteration cycle needs neither limit.
     QVERIFY(d.Threshold(0)->isChecked());
     QVERIFY(!d.Grid()->isEnabled());
-    QVERIFY(d.Edit("MaxGlobalEdit")->isEnabled());
-    QVERIFY(!d.Edit("HydrogenRadiusEdit")->isEnabled());
+    QVERIFY(d.Edit("maxRadiusEdit")->isEnabled());
+    QVERIFY(!d.Edit("hydrogenRadiusEdit")->isEnabled());
     QVERIFY(d.EndIteration(2)->isChecked());
-    QVERIFY(!d.Edit("HeteroThresholdEdit")->isEnabled());
-    QVERIFY(!d.Edit("MAPDImprovEdit")->isEnabled());
+    QVERIFY(!d.Edit("maxDeltaDifferenceEdit")->isEnabled());
+    QVERIFY(!d.Edit("mapdImprovementEdit")->isEnabled());
 
     // Opposing bonds with a given zone axis, and the bonds left unprocessed.
     QVERIFY(d.Zone(1)->isChecked());
-    QVERIFY(d.Edit("ZoneuEdit")->isEnabled());
-    QVERIFY(d.Check("OB67CheckBox")->isEnabled());
-    auto* unprocessed = Find<QPlainTextEdit>(d.dialog, "UnprocMemo");
+    QVERIFY(d.Edit("zoneUEdit")->isEnabled());
+    QVERIFY(d.Check("sixAndSevenOnlyCheck")->isEnabled());
+    auto* unprocessed = Find<QPlainTextEdit>(d.dialog, "unprocessedBondsView");
     QVERIFY(unprocessed->isVisible());
     QCOMPARE(unprocessed->toPlainText(), U("Unprocessed opposing bonds:\nTi1: 1-4"));
 
@@ -205,13 +205,13 @@ void SettingsDialogTest::showingTakesTheModelsSettings()
     const struct {
         const char* name;
         const char* caption;
-    } captions[] = {{"NearestCheckBox", " Limit coordination radius using distance to the nearest central atom"},
-                    {"ExcludeCheckBox", " Exclude ligands with zero-weight bonds from coordination polyhedra"},
-                    {"BondAnglesCB", "  Bond angles"},
-                    {"Averages32CB", "  '123/45' averages"},
-                    {"OB67CheckBox", "  Calculate for CN=6 or 7 only"}};
+    } captions[] = {{"nearestLimitCheck", " Limit coordination radius using distance to the nearest central atom"},
+                    {"excludeZeroWeightCheck", " Exclude ligands with zero-weight bonds from coordination polyhedra"},
+                    {"bondAnglesCheck", "  Bond angles"},
+                    {"averages123_45Check", "  '123/45' averages"},
+                    {"sixAndSevenOnlyCheck", "  Calculate for CN=6 or 7 only"}};
     for (const auto& c : captions) QCOMPARE(d.Check(c.name)->text(), U(c.caption));
-    QCOMPARE(Find<QGroupBox>(d.dialog, "GlobalOptionsRG")->title(), U("  Use  "));
+    QCOMPARE(Find<QGroupBox>(d.dialog, "thresholdChoiceBox")->title(), U("  Use  "));
     QCOMPARE(d.Zone(0)->text(), U("   Auto detect"));
     QCOMPARE(d.dialog.windowTitle(), U("Calculation settings"));
 }
@@ -221,29 +221,29 @@ void SettingsDialogTest::okChecksTheFieldsInOrder()
     Loaded s(Example("rutile.cif"));
     Shown d(s);
     d.EndIteration(0)->click();
-    d.Set("MaxGlobalEdit", "x");
-    d.Set("HydrogenRadiusEdit", "2,0");  // a comma is no decimal point
+    d.Set("maxRadiusEdit", "x");
+    d.Set("hydrogenRadiusEdit", "2,0");  // a comma is no decimal point
     d.Grid()->item(0, 1)->setText(U("long"));
-    d.Set("MinDihEdit", "");
-    d.Set("MaxSplitDistEdit", "0.8.1");
-    d.Set("HeteroThresholdEdit", "-");
-    d.Set("MAPDImprovEdit", "?");
+    d.Set("minDihedralAngleEdit", "");
+    d.Set("maxSplitDistanceEdit", "0.8.1");
+    d.Set("maxDeltaDifferenceEdit", "-");
+    d.Set("mapdImprovementEdit", "?");
 
     // Each OK shows the first failing check; then that field is mended.
     const struct {
         const char* message;
         std::function<void()> mend;
     } steps[] = {
-        {"Invalid Maximum coordination radius.", [&] { d.Set("MaxGlobalEdit", "5.5"); }},
-        {"Maximum coordination radius too high.", [&] { d.Set("MaxGlobalEdit", "4.5"); }},
-        {"Invalid Hydrogen Coordination Radius", [&] { d.Set("HydrogenRadiusEdit", "2.0"); }},
+        {"Invalid Maximum coordination radius.", [&] { d.Set("maxRadiusEdit", "5.5"); }},
+        {"Maximum coordination radius too high.", [&] { d.Set("maxRadiusEdit", "4.5"); }},
+        {"Invalid Hydrogen Coordination Radius", [&] { d.Set("hydrogenRadiusEdit", "2.0"); }},
         {"Invalid Ti : O bond length.", [&] { d.Grid()->item(0, 1)->setText(U("3.1")); }},
-        {"Invalid minimum dihedral angle.", [&] { d.Set("MinDihEdit", "100"); }},
-        {"Invalid minimum dihedral angle (150-180°)", [&] { d.Set("MinDihEdit", "170"); }},
-        {"Invalid maximum distance for split positions.", [&] { d.Set("MaxSplitDistEdit", "2"); }},
-        {"Invalid maximum distance for split positions (0.2-1.5)", [&] { d.Set("MaxSplitDistEdit", "0.8"); }},
+        {"Invalid minimum dihedral angle.", [&] { d.Set("minDihedralAngleEdit", "100"); }},
+        {"Invalid minimum dihedral angle (150-180°)", [&] { d.Set("minDihedralAngleEdit", "170"); }},
+        {"Invalid maximum distance for split positions.", [&] { d.Set("maxSplitDistanceEdit", "2"); }},
+        {"Invalid maximum distance for split positions (0.2-1.5)", [&] { d.Set("maxSplitDistanceEdit", "0.8"); }},
         {"Invalid maximum ΔDj difference", [&] { d.EndIteration(1)->click(); }},
-        {"Invalid MAPD improvement value", [&] { d.Set("MAPDImprovEdit", "1.5"); }},
+        {"Invalid MAPD improvement value", [&] { d.Set("mapdImprovementEdit", "1.5"); }},
     };
     for (const auto& step : steps) {
         s.dialogs.messages.clear();
@@ -263,8 +263,8 @@ void SettingsDialogTest::okChecksTheFieldsInOrder()
     // The limits of the options not chosen are not read.
     Shown again(s);
     again.EndIteration(2)->click();
-    again.Set("HeteroThresholdEdit", "-");
-    again.Set("MAPDImprovEdit", "?");
+    again.Set("maxDeltaDifferenceEdit", "-");
+    again.Set("mapdImprovementEdit", "?");
     again.Ok();
     QVERIFY(s.dialogs.messages.isEmpty());
     QVERIFY(again.Accepted());
@@ -282,21 +282,21 @@ void SettingsDialogTest::okBoundsAndValuesStoredBeforeTheirChecks()
         double Settings::*setting;
         double stored;
     } rows[] = {
-        {"MaxGlobalEdit", "5.0", "", &Settings::maxCoordinationRadius, 5.0},
-        {"MaxGlobalEdit", "5.01", "Maximum coordination radius too high.", &Settings::maxCoordinationRadius, 5.01},
-        {"MaxGlobalEdit", "0", "Maximum coordination radius too low.", &Settings::maxCoordinationRadius, 0.0},
-        {"MaxGlobalEdit", "-1", "Maximum coordination radius too low.", &Settings::maxCoordinationRadius, -1.0},
-        {"HydrogenRadiusEdit", "5.0", "", &Settings::hydrogenCoordinationRadius, 5.0},
-        {"HydrogenRadiusEdit", "-1", "Hydrogen coordination radius too low.", &Settings::hydrogenCoordinationRadius, -1.0},
-        {"HydrogenRadiusEdit", "5.5", "Hydrogen coordination radius too high.", &Settings::hydrogenCoordinationRadius, 5.5},
-        {"MinDihEdit", "150", "", &Settings::minDihedralAngle, 150.0},
-        {"MinDihEdit", "180", "", &Settings::minDihedralAngle, 180.0},
-        {"MinDihEdit", "149.9", "Invalid minimum dihedral angle (150-180°)", &Settings::minDihedralAngle, 149.9},
-        {"MinDihEdit", "180.1", "Invalid minimum dihedral angle (150-180°)", &Settings::minDihedralAngle, 180.1},
-        {"MaxSplitDistEdit", "0.2", "", &Settings::maxSplitDistance, 0.2},
-        {"MaxSplitDistEdit", "1.5", "", &Settings::maxSplitDistance, 1.5},
-        {"MaxSplitDistEdit", "0.19", "Invalid maximum distance for split positions (0.2-1.5)", &Settings::maxSplitDistance, 0.19},
-        {"MaxSplitDistEdit", "1.51", "Invalid maximum distance for split positions (0.2-1.5)", &Settings::maxSplitDistance, 1.51},
+        {"maxRadiusEdit", "5.0", "", &Settings::maxCoordinationRadius, 5.0},
+        {"maxRadiusEdit", "5.01", "Maximum coordination radius too high.", &Settings::maxCoordinationRadius, 5.01},
+        {"maxRadiusEdit", "0", "Maximum coordination radius too low.", &Settings::maxCoordinationRadius, 0.0},
+        {"maxRadiusEdit", "-1", "Maximum coordination radius too low.", &Settings::maxCoordinationRadius, -1.0},
+        {"hydrogenRadiusEdit", "5.0", "", &Settings::hydrogenCoordinationRadius, 5.0},
+        {"hydrogenRadiusEdit", "-1", "Hydrogen coordination radius too low.", &Settings::hydrogenCoordinationRadius, -1.0},
+        {"hydrogenRadiusEdit", "5.5", "Hydrogen coordination radius too high.", &Settings::hydrogenCoordinationRadius, 5.5},
+        {"minDihedralAngleEdit", "150", "", &Settings::minDihedralAngle, 150.0},
+        {"minDihedralAngleEdit", "180", "", &Settings::minDihedralAngle, 180.0},
+        {"minDihedralAngleEdit", "149.9", "Invalid minimum dihedral angle (150-180°)", &Settings::minDihedralAngle, 149.9},
+        {"minDihedralAngleEdit", "180.1", "Invalid minimum dihedral angle (150-180°)", &Settings::minDihedralAngle, 180.1},
+        {"maxSplitDistanceEdit", "0.2", "", &Settings::maxSplitDistance, 0.2},
+        {"maxSplitDistanceEdit", "1.5", "", &Settings::maxSplitDistance, 1.5},
+        {"maxSplitDistanceEdit", "0.19", "Invalid maximum distance for split positions (0.2-1.5)", &Settings::maxSplitDistance, 0.19},
+        {"maxSplitDistanceEdit", "1.51", "Invalid maximum distance for split positions (0.2-1.5)", &Settings::maxSplitDistance, 1.51},
     };
     for (const auto& row : rows) {
         s.m.settings.maxCoordinationRadius = 4.0;
@@ -326,14 +326,14 @@ void SettingsDialogTest::okRefusesLimitsOutOfRange()
         std::function<void(Shown&)> set;
     } rows[] = {
         {"Invalid maximum ΔDj difference (above 0)",
-         [](Shown& d) { d.EndIteration(0)->click(), d.Set("HeteroThresholdEdit", "0"); }},
+         [](Shown& d) { d.EndIteration(0)->click(), d.Set("maxDeltaDifferenceEdit", "0"); }},
         {"Invalid MAPD improvement value (above 0, at most 100 %)",
-         [](Shown& d) { d.EndIteration(1)->click(), d.Set("MAPDImprovEdit", "100.5"); }},
+         [](Shown& d) { d.EndIteration(1)->click(), d.Set("mapdImprovementEdit", "100.5"); }},
         {"Invalid custom zone axis",
          [](Shown& d) {
-             if (!d.Check("OpposingBondsCB")->isChecked()) d.Check("OpposingBondsCB")->click();
+             if (!d.Check("opposingBondsCheck")->isChecked()) d.Check("opposingBondsCheck")->click();
              d.Zone(1)->click();
-             for (const char* edit : {"ZoneuEdit", "ZonevEdit", "ZoneWEdit"}) d.Set(edit, "0");
+             for (const char* edit : {"zoneUEdit", "zoneVEdit", "zoneWEdit"}) d.Set(edit, "0");
          }},
         {"Invalid Ti : O bond length.",
          [](Shown& d) { d.Grid()->item(0, 1)->setText(U("-2.0")); }},
@@ -355,25 +355,25 @@ void SettingsDialogTest::okTakesEverySettingOver()
     s.m.settings.coordinationThreshold = CoordinationThreshold::BondTypeSpecific;
     s.m.FirstBondSpecific = false;  // keep the structure's length in the table
     Shown d(s);
-    d.Set("MaxGlobalEdit", "3.8");
-    d.Set("HydrogenRadiusEdit", "1.2");
+    d.Set("maxRadiusEdit", "3.8");
+    d.Set("hydrogenRadiusEdit", "1.2");
     d.Grid()->item(0, 1)->setText(U("2.12345"));
     d.EndIteration(0)->click();
-    d.Set("HeteroThresholdEdit", "0.002");
-    d.Set("MinDihEdit", "160");
-    d.Set("MaxSplitDistEdit", "0.5");
-    for (const char* box : {"NearestCheckBox", "ExcludeCheckBox", "IteratedECONCheckBox", "ChardiCheckBox",
-                            "StrictBVCheckBox", "BondAnglesCB", "OpposingBondsCB", "DihedralAnglesCB", "DistanceCentralAtomsCB",
-                            "InterligandDistancesCB", "Averages32CB", "OB67CheckBox"})
+    d.Set("maxDeltaDifferenceEdit", "0.002");
+    d.Set("minDihedralAngleEdit", "160");
+    d.Set("maxSplitDistanceEdit", "0.5");
+    for (const char* box : {"nearestLimitCheck", "excludeZeroWeightCheck", "iteratedEconCheck", "chardiCheck",
+                            "strictParametersCheck", "bondAnglesCheck", "opposingBondsCheck", "dihedralAnglesCheck", "centralAtomDistancesCheck",
+                            "interligandDistancesCheck", "averages123_45Check", "sixAndSevenOnlyCheck"})
         d.Check(box)->click();
     d.Zone(1)->click();
-    d.Set("ZoneuEdit", " 1");
-    d.Set("ZonevEdit", "-1");
-    d.Set("ZoneWEdit", "1.0");  // not an integer
+    d.Set("zoneUEdit", " 1");
+    d.Set("zoneVEdit", "-1");
+    d.Set("zoneWEdit", "1.0");  // not an integer
     d.Ok();
     QCOMPARE(s.dialogs.messages, QStringList{U("Invalid custom zone axis")});
     QVERIFY(d.dialog.isVisible());
-    d.Set("ZoneWEdit", "+2");
+    d.Set("zoneWEdit", "+2");
     d.Ok();
     QVERIFY(d.Accepted());
 
@@ -396,7 +396,7 @@ void SettingsDialogTest::okTakesEverySettingOver()
     // Global thresholds leave the table as it was.
     s.dialogs.messages.clear();
     Shown again(s);
-    again.Check("ExcludeCheckBox")->click();
+    again.Check("excludeZeroWeightCheck")->click();
     again.Threshold(0)->click();
     again.Grid()->item(0, 1)->setText(U("9"));
     again.Ok();
@@ -409,8 +409,8 @@ void SettingsDialogTest::clicksOfTheChoices()
 {
     Loaded s(Example("rutile.cif"));
     Shown d(s);
-    QLineEdit* radius = d.Edit("MaxGlobalEdit");
-    QLineEdit* hydrogen = d.Edit("HydrogenRadiusEdit");
+    QLineEdit* radius = d.Edit("maxRadiusEdit");
+    QLineEdit* hydrogen = d.Edit("hydrogenRadiusEdit");
 
     // Threshold choice: the grid or the radii.
     d.Threshold(1)->click();
@@ -425,25 +425,25 @@ void SettingsDialogTest::clicksOfTheChoices()
     } ends[] = {{0, true, false}, {2, false, false}, {1, false, true}};
     for (const auto& e : ends) {
         d.EndIteration(e.option)->click();
-        QCOMPARE(d.Edit("HeteroThresholdEdit")->isEnabled(), e.delta);
-        QCOMPARE(d.Edit("MAPDImprovEdit")->isEnabled(), e.mapd);
+        QCOMPARE(d.Edit("maxDeltaDifferenceEdit")->isEnabled(), e.delta);
+        QCOMPARE(d.Edit("mapdImprovementEdit")->isEnabled(), e.mapd);
     }
 
     // Opposing bonds and the zone axis; choosing the axis shows the model's.
-    QGroupBox* zone = Find<QGroupBox>(d.dialog, "ZoneRadioGroup");
-    QVERIFY(!zone->isEnabled() && !d.Check("OB67CheckBox")->isEnabled());
-    d.Check("OpposingBondsCB")->click();
-    QVERIFY(zone->isEnabled() && d.Check("OB67CheckBox")->isEnabled() && !d.Edit("ZoneuEdit")->isEnabled());
+    QGroupBox* zone = Find<QGroupBox>(d.dialog, "zoneChoiceBox");
+    QVERIFY(!zone->isEnabled() && !d.Check("sixAndSevenOnlyCheck")->isEnabled());
+    d.Check("opposingBondsCheck")->click();
+    QVERIFY(zone->isEnabled() && d.Check("sixAndSevenOnlyCheck")->isEnabled() && !d.Edit("zoneUEdit")->isEnabled());
     s.m.settings.customZoneAxis = {1, 1, 0};
     d.Zone(1)->click();
-    QVERIFY(d.Edit("ZoneuEdit")->isEnabled());
-    QCOMPARE(d.Edit("ZonevEdit")->text(), U("1"));
-    d.Check("OpposingBondsCB")->click();
-    QVERIFY(!zone->isEnabled() && !d.Edit("ZoneuEdit")->isEnabled() && !d.Check("OB67CheckBox")->isEnabled());
-    d.Check("OpposingBondsCB")->click();
-    QVERIFY(d.Edit("ZoneuEdit")->isEnabled());
+    QVERIFY(d.Edit("zoneUEdit")->isEnabled());
+    QCOMPARE(d.Edit("zoneVEdit")->text(), U("1"));
+    d.Check("opposingBondsCheck")->click();
+    QVERIFY(!zone->isEnabled() && !d.Edit("zoneUEdit")->isEnabled() && !d.Check("sixAndSevenOnlyCheck")->isEnabled());
+    d.Check("opposingBondsCheck")->click();
+    QVERIFY(d.Edit("zoneUEdit")->isEnabled());
     d.Zone(0)->click();
-    QVERIFY(!d.Edit("ZoneuEdit")->isEnabled());
+    QVERIFY(!d.Edit("zoneUEdit")->isEnabled());
 }
 
 void SettingsDialogTest::excludeOnOpeningLocksTheThresholdChoice()
@@ -453,21 +453,21 @@ void SettingsDialogTest::excludeOnOpeningLocksTheThresholdChoice()
     s.m.settings.coordinationThreshold = CoordinationThreshold::BondTypeSpecific;
     s.m.FirstBondSpecific = false;
     Shown d(s);
-    QVERIFY(d.Check("ExcludeCheckBox")->isChecked());
+    QVERIFY(d.Check("excludeZeroWeightCheck")->isChecked());
     for (int k = 0; k < 3; ++k) QVERIFY(!d.Threshold(k)->isEnabled());
-    QVERIFY(!d.Grid()->isEnabled() && !d.Edit("MaxGlobalEdit")->isEnabled());
+    QVERIFY(!d.Grid()->isEnabled() && !d.Edit("maxRadiusEdit")->isEnabled());
 
     // Unchecked: the choice opens, and with bond-type thresholds the grid.
-    d.Check("ExcludeCheckBox")->click();
+    d.Check("excludeZeroWeightCheck")->click();
     QVERIFY(d.Threshold(0)->isEnabled() && d.Threshold(1)->isChecked());
-    QVERIFY(d.Grid()->isEnabled() && !d.Edit("MaxGlobalEdit")->isEnabled());
+    QVERIFY(d.Grid()->isEnabled() && !d.Edit("maxRadiusEdit")->isEnabled());
     d.Threshold(0)->click();
-    QVERIFY(d.Edit("MaxGlobalEdit")->isEnabled());
-    d.Check("ExcludeCheckBox")->click();
-    QVERIFY(!d.Threshold(1)->isEnabled() && !d.Edit("MaxGlobalEdit")->isEnabled());
+    QVERIFY(d.Edit("maxRadiusEdit")->isEnabled());
+    d.Check("excludeZeroWeightCheck")->click();
+    QVERIFY(!d.Threshold(1)->isEnabled() && !d.Edit("maxRadiusEdit")->isEnabled());
     // Unchecked with global thresholds: both radii open again.
-    d.Check("ExcludeCheckBox")->click();
-    QVERIFY(d.Edit("MaxGlobalEdit")->isEnabled() && d.Edit("HydrogenRadiusEdit")->isEnabled());
+    d.Check("excludeZeroWeightCheck")->click();
+    QVERIFY(d.Edit("maxRadiusEdit")->isEnabled() && d.Edit("hydrogenRadiusEdit")->isEnabled());
 }
 
 void SettingsDialogTest::defaultLengthsFillTheTableOncePerStructure()
@@ -532,7 +532,7 @@ void SettingsDialogTest::polyhedronThresholdsRunTheEditor()
     bool editorOk = false;
     s.dialogs.scripts[U("Set Coordination")] = [&](QDialog& editor) {
         QVERIFY(qobject_cast<CoordinationEditorDialog*>(&editor));
-        Find<QPushButton>(editor, editorOk ? "OkButton1" : "CancelButton1")->click();
+        Find<QPushButton>(editor, editorOk ? "okButton" : "cancelButton")->click();
     };
 
     // Cancelled editor: the boxes stay; the radius read for the choice is
@@ -541,11 +541,11 @@ void SettingsDialogTest::polyhedronThresholdsRunTheEditor()
     s.m.settings.excludeZeroWeightBonds = false;
     {
         Shown d(s);
-        d.Set("MaxGlobalEdit", "3.7");
+        d.Set("maxRadiusEdit", "3.7");
         d.Threshold(2)->click();
         QCOMPARE(s.dialogs.modal, QStringList{U("Set Coordination")});
-        QVERIFY(d.Check("NearestCheckBox")->isChecked());
-        QVERIFY(!d.Edit("MaxGlobalEdit")->isEnabled() && !d.Edit("HydrogenRadiusEdit")->isEnabled());
+        QVERIFY(d.Check("nearestLimitCheck")->isChecked());
+        QVERIFY(!d.Edit("maxRadiusEdit")->isEnabled() && !d.Edit("hydrogenRadiusEdit")->isEnabled());
         d.Cancel();
     }
     QCOMPARE(s.m.settings.maxCoordinationRadius, 3.7);
@@ -557,10 +557,10 @@ void SettingsDialogTest::polyhedronThresholdsRunTheEditor()
     {
         Shown d(s);
         d.Threshold(1)->click();
-        d.Check("NearestCheckBox")->setChecked(true);
-        d.Check("ExcludeCheckBox")->setChecked(true);
+        d.Check("nearestLimitCheck")->setChecked(true);
+        d.Check("excludeZeroWeightCheck")->setChecked(true);
         d.Threshold(2)->click();
-        QVERIFY(!d.Check("NearestCheckBox")->isChecked() && !d.Check("ExcludeCheckBox")->isChecked());
+        QVERIFY(!d.Check("nearestLimitCheck")->isChecked() && !d.Check("excludeZeroWeightCheck")->isChecked());
         QVERIFY(!d.Grid()->isEnabled());
         QCOMPARE(s.m.settings.coordinationThreshold, CoordinationThreshold::PolyhedronSpecific);  // set by the editor
         d.Ok();
@@ -584,7 +584,7 @@ void SettingsDialogTest::polyhedronThresholdsRunTheEditor()
         s.dialogs.modal.clear();
         s.dialogs.messages.clear();
         Shown d(s);
-        d.Set("MaxGlobalEdit", text);
+        d.Set("maxRadiusEdit", text);
         d.Threshold(2)->click();
         QCOMPARE(s.dialogs.messages, QStringList{U(message)});
         QVERIFY(s.dialogs.modal.isEmpty());
@@ -598,16 +598,16 @@ void SettingsDialogTest::settingsButtonOfTheMainWindow()
     window.SetDialogs(dialogs);
     Model& m = window.Structure();
     auto button = [&](const char* name) { return Find<QPushButton>(window, name); };
-    auto* omit = Find<QCheckBox>(window, "OmitCheckBox");
+    auto* omit = Find<QCheckBox>(window, "zeroWeightCheck");
 
     QVERIFY(window.OpenStructure(QString::fromStdString(Example("rutile.cif"))));
-    button("CalculateButton")->click();
-    QVERIFY(!button("CalculateButton")->isEnabled() && button("PolGeomButton")->isEnabled());
+    button("calculateButton")->click();
+    QVERIFY(!button("calculateButton")->isEnabled() && button("geometryButton")->isEnabled());
 
     // Cancel changes none of the window's controls.
-    button("BondsButton")->click();
+    button("settingsButton")->click();
     QCOMPARE(dialogs.modal, QStringList{U("Calculation settings")});
-    QVERIFY(!button("CalculateButton")->isEnabled() && button("PolGeomButton")->isEnabled());
+    QVERIFY(!button("calculateButton")->isEnabled() && button("geometryButton")->isEnabled());
 
     // OK: calculate again, geometry only after it; zero-weight bonds are
     // shown exactly when they are not excluded.
@@ -617,15 +617,15 @@ void SettingsDialogTest::settingsButtonOfTheMainWindow()
     } rows[] = {{true, false}, {false, true}};
     for (const auto& row : rows) {
         dialogs.scripts[U("Calculation settings")] = [&](QDialog& d) {
-            Find<QCheckBox>(d, "ExcludeCheckBox")->setChecked(row.exclude);
-            Find<QPushButton>(d, "OKbutton")->click();
+            Find<QCheckBox>(d, "excludeZeroWeightCheck")->setChecked(row.exclude);
+            Find<QPushButton>(d, "okButton")->click();
         };
         omit->setChecked(!row.omitChecked);
-        button("BondsButton")->click();
+        button("settingsButton")->click();
         QCOMPARE(m.settings.excludeZeroWeightBonds, row.exclude);
-        QVERIFY(button("CalculateButton")->isEnabled());
-        QVERIFY(!button("PolGeomButton")->isEnabled());
-        QVERIFY(button("BondsButton")->isEnabled());
+        QVERIFY(button("calculateButton")->isEnabled());
+        QVERIFY(!button("geometryButton")->isEnabled());
+        QVERIFY(button("settingsButton")->isEnabled());
         QCOMPARE(omit->isChecked(), row.omitChecked);
     }
     QVERIFY(dialogs.messages.isEmpty());
@@ -635,7 +635,7 @@ void SettingsDialogTest::settingsButtonOfTheMainWindow()
     dialogs.scripts.clear();
     dialogs.modal.clear();
     m.settings.maxCoordinationRadius = 1.5;
-    button("BondsButton")->click();
+    button("settingsButton")->click();
     QCOMPARE(dialogs.messages, QStringList{U("Maximum coordination radius too low for O1.")});
     QCOMPARE(dialogs.modal, QStringList{U("Calculation settings")});
 }
